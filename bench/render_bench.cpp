@@ -1,0 +1,50 @@
+#include "baseline.h"
+#include "render/bitmap.h"
+#include "render/crosshair.h"
+#include "render/plane.h"
+#include "render/readout.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace render;
+
+BENCHMARK(BM_Memcpy196608);
+
+static void BM_FillPlane(benchmark::State &state)
+{
+    const auto mode = static_cast<ChannelMode>(state.range(0));
+    Bitmap24 plane(planeSize, planeSize);
+    int slider = 0;
+    for (auto _ : state) {
+        fillPlane(plane, mode, ++slider);
+        benchmark::DoNotOptimize(plane.scanLine(0));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 256 * 256 * 3));
+}
+BENCHMARK(BM_FillPlane)->ArgName("mode")->DenseRange(1, 3);
+
+static void BM_ToggleCrosshair(benchmark::State &state)
+{
+    Bitmap24 plane(planeSize, planeSize);
+    fillPlane(plane, ChannelMode::redGreen, 0);
+    for (auto _ : state) {
+        toggleCrosshair(plane, 128, 128);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ToggleCrosshair);
+
+static void BM_Readout(benchmark::State &state)
+{
+    Rgb color{10, 171, 205};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(color);
+        std::string texts[7] = {decimalText(color.red),  decimalText(color.green),
+                                decimalText(color.blue), hexText(color.red),
+                                hexText(color.green),    hexText(color.blue),
+                                colorText(color)};
+        benchmark::DoNotOptimize(texts);
+    }
+}
+BENCHMARK(BM_Readout);

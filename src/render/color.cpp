@@ -1,0 +1,37 @@
+#include "render/color.h"
+
+#include "render/bitmap.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace render {
+
+Rgb pixelAt(const Bitmap24 &bitmap, int x, int y)
+{
+    if (!bitmap.contains(x, y))
+        throw std::out_of_range("pixelAt: point outside the bitmap");
+    const std::uint8_t *pixel = bitmap.scanLine(y) + Bitmap24::bytesPerPixel * x;
+    return {pixel[byteOffset(Channel::red)], pixel[byteOffset(Channel::green)],
+            pixel[byteOffset(Channel::blue)]};
+}
+
+void fillRect(Bitmap24 &bitmap, Rect rect, ColorValue color)
+{
+    const int left = std::max(rect.left, 0);
+    const int right = std::min(rect.right, bitmap.width());
+    const int top = std::max(rect.top, 0);
+    const int bottom = std::min(rect.bottom, bitmap.height());
+    const Rgb c = toRgb(color);
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t *row = bitmap.scanLine(y);
+        for (int x = left; x < right; ++x) {
+            std::uint8_t *pixel = row + Bitmap24::bytesPerPixel * x;
+            pixel[byteOffset(Channel::red)] = c.red;
+            pixel[byteOffset(Channel::green)] = c.green;
+            pixel[byteOffset(Channel::blue)] = c.blue;
+        }
+    }
+}
+
+} // namespace render

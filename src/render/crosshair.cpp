@@ -1,0 +1,73 @@
+#include "render/crosshair.h"
+
+#include "render/bitmap.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace render {
+
+namespace {
+
+// The arms end at the plane's far edges, whatever the bitmap's size.
+constexpr std::int64_t farEdge = 256;
+
+// The cells a line from `from` to `to` covers along one axis: `from` and every cell up to, but
+// not including, `to`. Wide integers keep any int centre plus or minus the gap exact.
+struct Span
+{
+    std::int64_t first;
+    std::int64_t last; // inclusive; first > last when empty
+};
+
+Span lineSpan(std::int64_t from, std::int64_t to)
+{
+    if (from < to)
+        return {from, to - 1};
+    return {to + 1, from};
+}
+
+Span clip(Span span, int size)
+{
+    return {std::max<std::int64_t>(span.first, 0), std::min<std::int64_t>(span.last, size - 1)};
+}
+
+void invertPixel(Bitmap24 &bitmap, std::int64_t x, std::int64_t y)
+{
+    std::uint8_t *pixel =
+        bitmap.scanLine(static_cast<int>(y)) + Bitmap24::bytesPerPixel * static_cast<int>(x);
+    for (int i = 0; i < Bitmap24::bytesPerPixel; ++i)
+        pixel[i] = static_cast<std::uint8_t>(~pixel[i]);
+}
+
+void invertColumn(Bitmap24 &bitmap, std::int64_t x, std::int64_t fromY, std::int64_t toY)
+{
+    if (x < 0 || x >= bitmap.width())
+        return;
+    const Span rows = clip(lineSpan(fromY, toY), bitmap.height());
+    for (std::int64_t y = rows.first; y <= rows.last; ++y)
+        invertPixel(bitmap, x, y);
+}
+
+void invertRow(Bitmap24 &bitmap, std::int64_t y, std::int64_t fromX, std::int64_t toX)
+{
+    if (y < 0 || y >= bitmap.height())
+        return;
+    const Span columns = clip(lineSpan(fromX, toX), bitmap.width());
+    for (std::int64_t x = columns.first; x <= columns.last; ++x)
+        invertPixel(bitmap, x, y);
+}
+
+} // namespace
+
+void toggleCrosshair(Bitmap24 &bitmap, int x, int y)
+{
+    const std::int64_t cx = x;
+    const std::int64_t cy = y;
+    invertColumn(bitmap, cx, cy - crosshairGap, 0);
+    invertColumn(bitmap, cx, cy + crosshairGap, farEdge);
+    invertRow(bitmap, cy, cx - crosshairGap, 0);
+    invertRow(bitmap, cy, cx + crosshairGap, farEdge);
+}
+
+} // namespace render
