@@ -6,7 +6,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libbenchmark-dev
+    # the test in a real X server
+    xvfb xdotool x11-utils imagemagick libx11-dev
 )
 
 missing=()

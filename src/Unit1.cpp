@@ -1,0 +1,146 @@
+#include "Unit1.h"
+
+#include "render/crosshair.h"
+#include "render/plane.h"
+#include "render/rampbars.h"
+#include "render/readout.h"
+
+TForm1 *Form1 = nullptr;
+
+int lineX = 0;
+int lineY = 0;
+
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : TForm(parent)
+{
+    setupUi(this);
+    Loaded();
+}
+
+render::ChannelMode TForm1::checkedMode() const
+{
+    return render::modeFromChecked(RadioButton1->Checked(), RadioButton2->Checked(),
+                                   RadioButton3->Checked());
+}
+
+void TForm1::mkColTable()
+{
+    const render::ChannelMode mode = checkedMode();
+    if (mode == render::ChannelMode::none)
+        return;
+    render::fillPlane(Image1->Bitmap(), mode, TrackBar3->Position());
+    Image1->Refresh();
+}
+
+void TForm1::mkColBar()
+{
+    render::paintRampBars({Image3->Bitmap(), Image4->Bitmap(), Image5->Bitmap(), Image6->Bitmap(),
+                           Image7->Bitmap(), Image8->Bitmap()},
+                          checkedMode());
+    for (TImage *bar : {Image3, Image4, Image5, Image6, Image7, Image8})
+        bar->Invalidate();
+}
+
+void TForm1::colpic()
+{
+    const TColor picked = Image1->Canvas().Pixels(TrackBar1->Position(), TrackBar2->Position());
+    TCanvas &swatch = Image2->Canvas();
+    swatch.Brush.Color = picked;
+    swatch.FillRect({0, 0, 50, 50});
+
+    // The readout reports what the swatch shows: its first pixel, blue, green, red.
+    const std::uint8_t *shown = Image2->Bitmap().ScanLine(0);
+    const render::Rgb color{shown[2], shown[1], shown[0]};
+    Label4->setCaption(text(render::decimalText(color.red)));
+    Label5->setCaption(text(render::decimalText(color.green)));
+    Label6->setCaption(text(render::decimalText(color.blue)));
+    Label7->setCaption(text(render::hexText(color.red)));
+    Label8->setCaption(text(render::hexText(color.green)));
+    Label9->setCaption(text(render::hexText(color.blue)));
+    Edit1->setText(u'#' + Label7->Caption() + Label8->Caption() + Label9->Caption());
+}
+
+void TForm1::tbline0()
+{
+    render::toggleCrosshair(Image1->Bitmap(), lineX, lineY);
+    Image1->Invalidate();
+}
+
+void TForm1::tbline()
+{
+    tbline0();
+    lineX = TrackBar1->Position();
+    lineY = TrackBar2->Position();
+    tbline0();
+}
+
+void TForm1::FormCreate(TObject *)
+{
+    mkColTable();
+    colpic();
+    mkColBar();
+    lineX = TrackBar1->Position();
+    lineY = TrackBar2->Position();
+    tbline0();
+}
+
+void TForm1::TrackBar1Change(TObject *)
+{
+    tbline();
+    colpic();
+}
+
+void TForm1::TrackBar2Change(TObject *)
+{
+    tbline();
+    colpic();
+}
+
+void TForm1::TrackBar3Change(TObject *)
+{
+    tbline0();
+    mkColTable();
+    tbline0();
+    colpic();
+}
+
+void TForm1::redrawForMode()
+{
+    tbline0();
+    mkColTable();
+    mkColBar();
+    tbline0();
+    colpic();
+}
+
+void TForm1::RadioButton1Click(TObject *)
+{
+    redrawForMode();
+}
+
+void TForm1::RadioButton2Click(TObject *)
+{
+    redrawForMode();
+}
+
+void TForm1::RadioButton3Click(TObject *)
+{
+    redrawForMode();
+}
+
+void TForm1::Image1MouseUp(TObject *, TMouseButton, TShiftState, int X, int Y)
+{
+    TrackBar1->setPosition(X);
+    TrackBar2->setPosition(Y);
+    lineX = TrackBar1->Position();
+    lineY = TrackBar2->Position();
+    colpic();
+}

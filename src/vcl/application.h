@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QApplication;
+class QWidget;
+
+// The application object: starts Qt, creates the forms, runs the message loop, and gives an
+// exception that escapes an event handler its default handling.
+class TApplication
+{
+public:
+    // Keeps argc and argv for Initialize(); they must outlive the object, as main's do.
+    TApplication(int &argc, char **argv);
+    ~TApplication();
+    Q_DISABLE_COPY_MOVE(TApplication)
+
+    // Starts the windowing system's connection. Call once, before CreateForm.
+    void Initialize();
+
+    // Creates a form, stores it in `reference` before the form's OnCreate runs, and keeps it for
+    // the application's life. The first form created is the main form, which Run shows.
+    template <class Form> void CreateForm(Form *&reference)
+    {
+        auto form = std::make_unique<Form>();
+        reference = form.get();
+        adoptForm(std::move(form));
+    }
+
+    // Shows the main form and runs the message loop until the last window closes; returns the
+    // program's exit status.
+    int Run();
+
+    // The default handling: the exception's message in a modal error box titled with the program
+    // file's name. The box opens without a nested message loop, so the handler that failed is
+    // unwound before anything else runs.
+    void HandleException(std::exception_ptr exception);
+
+private:
+    void adoptForm(std::unique_ptr<QWidget> form);
+
+    int &m_argc;
+    char **m_argv;
+    std::unique_ptr<QApplication> m_qt;
+    // Declared after m_qt so that the forms go before Qt does.
+    std::vector<std::unique_ptr<QWidget>> m_forms;
+};
+
+// The one application object of the program, set while a TApplication exists.
+extern TApplication *Application;
+
+// Runs an event handler as the message loop would: an exception escaping it goes to the
+// application's default handling and the program goes on. Qt itself never sees the exception,
+// so no widget is left half-way through its own event processing.
+template <class Handler> void RunHandler(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "render/bitmap.h"
+
+// The bitmap behind an image control: the rendering library's 24-bit bitmap under the names the
+// form code uses.
+class TBitmap : public render::Bitmap24
+{
+public:
+    using Bitmap24::Bitmap24;
+
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    std::uint8_t *ScanLine(int row) { return scanLine(row); }
+    const std::uint8_t *ScanLine(int row) const { return scanLine(row); }
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPalette>
+
+// A one-line text field. Qt's line edit already gives the standard editing keys and context
+// menu, and selects its whole text when entered by the keyboard.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+    // The field's background, as a colour of the desktop's palette.
+    Q_PROPERTY(QPalette::ColorRole Color READ Color WRITE setColor)
+
+public:
+    explicit TEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
+
+    QString Text() const { return text(); }
+    // Shows the text from its start, however narrow the field.
+    void setText(const QString &text)
+    {
+        QLineEdit::setText(text);
+        setCursorPosition(0);
+    }
+
+    QPalette::ColorRole Color() const { return m_color; }
+    void setColor(QPalette::ColorRole role)
+    {
+        m_color = role;
+        QPalette colours = palette();
+        colours.setBrush(QPalette::Base, colours.brush(role));
+        setPalette(colours);
+    }
+
+private:
+    QPalette::ColorRole m_color = QPalette::Base;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "vcl/types.h"
+
+#include <QWidget>
+
+// A top-level window whose controls stand at fixed places in a scrollable client area, in the
+// button-face colour and an 8-point "Tahoma" (the desktop's sans-serif where Tahoma is missing).
+class TForm : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+
+public:
+    explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+
+signals:
+    // OnCreate: the form and all its controls are loaded; the window is not shown yet.
+    void Create(TObject *Sender);
+
+protected:
+    // A form's constructor calls this once its description is loaded.
+    void Loaded();
+};

@@ -1,0 +1,77 @@
+#include "vcl/trackbar.h"
+
+#include "vcl/application.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<QAbstractSlider::SliderAction> keyAction(int key)
+{
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_PageDown:
+        return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_PageUp:
+        return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_End:
+        return QAbstractSlider::SliderToMaximum;
+    case Qt::Key_Home:
+        return QAbstractSlider::SliderToMinimum;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
+{
+    setOrientationTopDown(Qt::Horizontal);
+    // Every user step arrives here after the slider's position has moved and before its value is
+    // set; taking the value at once lets the handler read it, and leaves Qt nothing to change.
+    connect(this, &QAbstractSlider::actionTriggered, this, &TTrackBar::takeUserStep);
+}
+
+void TTrackBar::setPosition(int position)
+{
+    const int clamped = std::clamp(position, minimum(), maximum());
+    if (clamped == value())
+        return;
+    setValue(clamped);
+    fireChange();
+}
+
+void TTrackBar::takeUserStep()
+{
+    setValue(sliderPosition());
+    fireChange();
+}
+
+void TTrackBar::fireChange()
+{
+    RunHandler([this] { emit Change(this); });
+}
+
+void TTrackBar::keyPressEvent(QKeyEvent *event)
+{
+    if (const auto action = keyAction(event->key())) {
+        triggerAction(*action);
+        event->accept();
+        return;
+    }
+    QSlider::keyPressEvent(event);
+}
+
+void TTrackBar::setOrientationTopDown(Qt::Orientation orientation)
+{
+    setOrientation(orientation);
+    setInvertedAppearance(orientation == Qt::Vertical);
+}

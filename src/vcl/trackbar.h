@@ -1,0 +1,41 @@
+#pragma once
+
+#include "vcl/types.h"
+
+#include <QSlider>
+
+// A slider whose position grows to the right, or downwards when it stands upright.
+//
+// OnChange (the Change signal) comes for every step the user takes, whether or not it moves the
+// position: each arrow, page, Home or End key, each drag step, each click on the track beside
+// the thumb, each wheel step; the position is already taken when it comes. It also comes when
+// the program sets Position to a value that, clamped to the range, differs from the current one,
+// inside that assignment. It never comes otherwise.
+//
+// Keys on both orientations: Right and Down add one step, Left and Up take one away; PageDown
+// adds a page, PageUp takes one away; End goes to the maximum, Home to the minimum.
+class TTrackBar : public QSlider
+{
+    Q_OBJECT
+    Q_PROPERTY(Qt::Orientation Orientation READ orientation WRITE setOrientationTopDown)
+
+public:
+    explicit TTrackBar(QWidget *parent = nullptr);
+
+    // Like setOrientation, with the minimum at the top of an upright slider, as the rows of the
+    // plane run.
+    void setOrientationTopDown(Qt::Orientation orientation);
+
+    int Position() const { return value(); }
+    void setPosition(int position);
+
+signals:
+    void Change(TObject *Sender);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void takeUserStep();
+    void fireChange();
+};
