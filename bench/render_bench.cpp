@@ -1,4 +1,5 @@
 #include "baseline.h"
+#include "ratio_report.h"
 #include "render/bitmap.h"
 #include "render/crosshair.h"
 #include "render/plane.h"
@@ -48,3 +49,8 @@ static void BM_Readout(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Readout);
+
+int main(int argc, char **argv)
+{
+    return runBenchmarksWithRatios(argc, argv);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/color.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,9 +9,10 @@ namespace render {
 
 class Bitmap24;
 
-// Copies a bitmap into 32-bit pixels 0xFFRRGGBB (in memory blue, green, red, 255: Qt's
-// QImage::Format_RGB32 on a little-endian machine), the form that a window's backing store
-// takes without conversion. `to` holds height rows of at least 4·width bytes, `toStride` apart.
-void copyToRgb32(const Bitmap24 &from, std::uint8_t *to, std::ptrdiff_t toStride);
+// Copies the pixels of `area` into 32-bit pixels 0xFFRRGGBB (in memory blue, green, red, 255:
+// Qt's QImage::Format_RGB32 on a little-endian machine), the form of a window's backing store.
+// `to` is where the area's top-left pixel goes; its rows lie `toStride` bytes apart and take
+// 4 bytes a pixel. Throws std::out_of_range unless the area lies inside the bitmap.
+void copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t toStride);
 
 } // namespace render

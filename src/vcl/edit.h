@@ -18,6 +18,8 @@ public:
     // Shows the text from its start, however narrow the field.
     void setText(const QString &text)
     {
+        if (text == this->text())
+            return;
         QLineEdit::setText(text);
         setCursorPosition(0);
     }

@@ -3,9 +3,13 @@
 #include "render/rgb32.h"
 #include "vcl/application.h"
 
+#include <QApplication>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -97,19 +101,60 @@ const QImage &TImage::shownImage()
         const TBitmap &bitmap = Bitmap();
         if (m_shown.size() != QSize(bitmap.Width(), bitmap.Height()))
             m_shown = QImage(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-        render::copyToRgb32(bitmap, m_shown.bits(), m_shown.bytesPerLine());
+        render::copyToRgb32(bitmap, {0, 0, bitmap.Width(), bitmap.Height()}, m_shown.bits(),
+                            m_shown.bytesPerLine());
         m_shownStale = false;
     }
     return m_shown;
 }
 
-void TImage::paintEvent(QPaintEvent *)
+// Converts the bitmap straight into a 32-bit backing store drawn 1:1, as the window's usually is:
+// one pass over the pixels instead of a conversion into an image and a draw of that. Returns
+// false where it cannot, leaving the painting to QPainter.
+bool TImage::paintDirectly(QPainter &painter, const QRegion &region)
+{
+    QPaintDevice *device = painter.paintEngine()->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto &target = *static_cast<QImage *>(device);
+    const QTransform toDevice = painter.deviceTransform();
+    const bool takesRgb32 = target.format() == QImage::Format_RGB32 ||
+                            target.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!takesRgb32 || target.devicePixelRatio() != 1 ||
+        toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::trunc(toDevice.dx()) ||
+        toDevice.dy() != std::trunc(toDevice.dy()))
+        return false;
+
+    const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
+    const TBitmap &bitmap = Bitmap();
+    QRegion visible = region & QRect(0, 0, bitmap.Width(), bitmap.Height());
+    if (const QRegion clip = painter.paintEngine()->systemClip(); !clip.isEmpty())
+        visible &= clip.translated(-offset);
+    visible &= target.rect().translated(-offset);
+    for (const QRect &area : visible) {
+        const QPoint at = area.topLeft() + offset;
+        render::copyToRgb32(bitmap, {area.left(), area.top(), area.right() + 1, area.bottom() + 1},
+                            target.scanLine(at.y()) + 4 * at.x(), target.bytesPerLine());
+    }
+    return true;
+}
+
+void TImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QImage &image = shownImage();
-    if (!QRect(QPoint(0, 0), image.size()).contains(rect()))
+    const QSize shown(Bitmap().Width(), Bitmap().Height());
+    if (!QRect(QPoint(0, 0), shown).contains(rect()))
         painter.fillRect(rect(), palette().brush(backgroundRole()));
-    painter.drawImage(QPoint(0, 0), image);
+    if (!paintDirectly(painter, event->region()))
+        painter.drawImage(QPoint(0, 0), shownImage());
+}
+
+// A press on the image can only have been taken before a modal box or a popup opened, which
+// took the mouse from the window.
+bool TImage::blockedByAnotherWindow() const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return (modal && modal != window()) || QApplication::activePopupWidget();
 }
 
 void TImage::mousePressEvent(QMouseEvent *event)
@@ -125,7 +170,7 @@ void TImage::mouseReleaseEvent(QMouseEvent *event)
     if (!button)
         return;
     if (*button == TMouseButton::mbLeft) {
-        if (!std::exchange(m_leftPressed, false))
+        if (!std::exchange(m_leftPressed, false) || blockedByAnotherWindow())
             return;
     } else if (!rect().contains(at)) {
         return;
@@ -137,7 +182,6 @@ bool TImage::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowDeactivate:
-    case QEvent::WindowBlocked:
     case QEvent::Hide:
         m_leftPressed = false;
         break;

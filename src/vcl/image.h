@@ -77,6 +77,8 @@ protected:
 
 private:
     const QImage &shownImage();
+    bool paintDirectly(QPainter &painter, const QRegion &region);
+    bool blockedByAnotherWindow() const;
 
     std::optional<TBitmap> m_bitmap;
     TCanvas m_canvas{*this};

@@ -14,6 +14,8 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString &caption)
     {
+        if (caption == text())
+            return;
         setText(caption);
         adjustSize();
     }

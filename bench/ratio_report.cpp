@@ -1,6 +1,4 @@
-// Runs the registered benchmarks and, after the usual console report, sets each benchmark's median
-// against the median of the baseline measured in the same run (the benchmark named
-// BM_Memcpy196608), so that the figures survive a busy or a slower machine.
+#include "ratio_report.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -54,7 +52,7 @@ private:
 
 } // namespace
 
-int main(int argc, char **argv)
+int runBenchmarksWithRatios(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

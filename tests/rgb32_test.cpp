@@ -1,0 +1,63 @@
+#include "pixel_bytes.h"
+#include "render/bitmap.h"
+#include "render/rgb32.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+using namespace render;
+
+struct AreaCase
+{
+    int bitmapWidth;
+    Rect area;
+};
+
+class CopyToRgb32 : public testing::TestWithParam<AreaCase>
+{
+};
+
+TEST_P(CopyToRgb32, GivesEveryPixelItsColourAndFullAlphaAndStaysInItsRows)
+{
+    const auto [bitmapWidth, area] = GetParam();
+    Bitmap24 bitmap(bitmapWidth, 4);
+    fillWithDistinctPixels(bitmap);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    const std::ptrdiff_t stride = 4 * width + 8;
+    std::vector<std::uint8_t> target(static_cast<std::size_t>(stride * height), 0xAB);
+
+    copyToRgb32(bitmap, area, target.data(), stride);
+
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t *row = target.data() + y * stride;
+        for (int x = 0; x < width; ++x) {
+            const Rgb c = pixelBytes(bitmap, area.left + x, area.top + y);
+            const std::uint8_t expected[4] = {c.blue, c.green, c.red, 255};
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(row[4 * x + i], expected[i]) << "pixel " << x << ", " << y;
+        }
+        for (std::ptrdiff_t i = 4 * width; i < stride; ++i)
+            ASSERT_EQ(row[i], 0xAB) << "byte " << i << " past row " << y;
+    }
+}
+
+// Whole bitmaps, in groups of four pixels and with pixels left over at a row's end, and parts.
+INSTANTIATE_TEST_SUITE_P(Areas, CopyToRgb32,
+                         testing::Values(AreaCase{1, {0, 0, 1, 4}}, AreaCase{3, {0, 0, 3, 4}},
+                                         AreaCase{4, {0, 0, 4, 4}}, AreaCase{5, {0, 0, 5, 4}},
+                                         AreaCase{6, {0, 0, 6, 4}}, AreaCase{7, {0, 0, 7, 4}},
+                                         AreaCase{8, {0, 0, 8, 4}}, AreaCase{50, {0, 0, 50, 4}},
+                                         AreaCase{256, {0, 0, 256, 4}},
+                                         AreaCase{256, {250, 1, 256, 3}},
+                                         AreaCase{256, {1, 0, 10, 4}}, AreaCase{10, {9, 3, 10, 4}},
+                                         AreaCase{10, {4, 2, 4, 3}}));
+
+TEST(CopyToRgb32, RejectsAnAreaOutsideTheBitmap)
+{
+    Bitmap24 bitmap(4, 4);
+    std::vector<std::uint8_t> target(4 * 4 * 5);
+    EXPECT_THROW(copyToRgb32(bitmap, {0, 0, 5, 4}, target.data(), 20), std::out_of_range);
+    EXPECT_THROW(copyToRgb32(bitmap, {-1, 0, 4, 4}, target.data(), 20), std::out_of_range);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Unit1.h"
+
+// Checks that the window agrees with its controls, as it must after every event: the plane is
+// the fill for the checked mode and the third slider with the crosshair drawn once at
+// (lineX, lineY), which equal the position sliders; the swatch and the readout show the plane's
+// pixel there; the six bars carry the mode's ramps; and the screen shows the plane's bitmap.
+// Returns an empty string when all holds, otherwise what does not.
+QString disagreement(TForm1 &form);
+
+// The mode that the checked button names, read from the buttons' captions.
+render::ChannelMode checkedModeByCaption(const TForm1 &form);
