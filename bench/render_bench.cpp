@@ -4,8 +4,10 @@
 #include "render/crosshair.h"
 #include "render/plane.h"
 #include "render/readout.h"
+#include "render/rgb32.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using namespace render;
 
@@ -35,6 +37,19 @@ static void BM_ToggleCrosshair(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ToggleCrosshair);
+
+static void BM_CopyToRgb32(benchmark::State &state)
+{
+    Bitmap24 plane(planeSize, planeSize);
+    fillPlane(plane, ChannelMode::redGreen, 0);
+    std::vector<std::uint8_t> screen(planeSize * planeSize * 4);
+    for (auto _ : state) {
+        copyToRgb32(plane, {0, 0, planeSize, planeSize}, screen.data(), planeSize * 4);
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyToRgb32);
 
 static void BM_Readout(benchmark::State &state)
 {

@@ -43,7 +43,7 @@ TEST_P(CopyToRgb32, GivesEveryPixelItsColourAndFullAlphaAndStaysInItsRows)
     }
 }
 
-// Whole bitmaps, in groups of four pixels and with pixels left over at a row's end, and parts.
+// Whole bitmaps and parts of them: groups of sixteen and of four pixels, and pixels left over.
 INSTANTIATE_TEST_SUITE_P(Areas, CopyToRgb32,
                          testing::Values(AreaCase{1, {0, 0, 1, 4}}, AreaCase{3, {0, 0, 3, 4}},
                                          AreaCase{4, {0, 0, 4, 4}}, AreaCase{5, {0, 0, 5, 4}},

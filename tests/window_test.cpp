@@ -50,6 +50,13 @@ QPoint handleCentre(const TTrackBar *slider)
         .center();
 }
 
+QStringList readoutTexts(const TForm1 &form)
+{
+    return {form.Label4->Caption(), form.Label5->Caption(), form.Label6->Caption(),
+            form.Label7->Caption(), form.Label8->Caption(), form.Label9->Caption(),
+            form.Edit1->Text()};
+}
+
 QMessageBox *openErrorBox()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -132,11 +139,7 @@ void WindowTest::startsInModeRGBWithEverythingAtZero()
         QCOMPARE(slider->Position(), 0);
     QCOMPARE(lineX, 0);
     QCOMPARE(lineY, 0);
-    const QStringList readout = {form->Label4->Caption(), form->Label5->Caption(),
-                                 form->Label6->Caption(), form->Label7->Caption(),
-                                 form->Label8->Caption(), form->Label9->Caption(),
-                                 form->Edit1->Text()};
-    QCOMPARE(readout, (QStringList{"0", "0", "0", "00", "00", "00", "#000000"}));
+    QCOMPARE(readoutTexts(*form), (QStringList{"0", "0", "0", "00", "00", "00", "#000000"}));
     for (const TLabel *label : form->findChildren<TLabel *>())
         QVERIFY2(!label->Caption().startsWith("Label"), qPrintable(label->objectName()));
     QVERIFY(!form->Label12->isVisible());
@@ -335,11 +338,7 @@ void WindowTest::switchingModeKeepsThePick()
 
     QVERIFY(form->RadioButton3->Checked());
     QCOMPARE(render::pixelAt(form->Image1->Bitmap(), 10, 20), (render::Rgb{20, 200, 10}));
-    const QStringList readout = {form->Label4->Caption(), form->Label5->Caption(),
-                                 form->Label6->Caption(), form->Label7->Caption(),
-                                 form->Label8->Caption(), form->Label9->Caption(),
-                                 form->Edit1->Text()};
-    QCOMPARE(readout, (QStringList{"20", "200", "10", "14", "C8", "0A", "#14C80A"}));
+    QCOMPARE(readoutTexts(*form), (QStringList{"20", "200", "10", "14", "C8", "0A", "#14C80A"}));
     QCOMPARE(QPoint(lineX, lineY), QPoint(10, 20));
     QCOMPARE(form->TrackBar3->Position(), 200);
     CHECK_AGREEMENT(*form);

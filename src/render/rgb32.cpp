@@ -16,6 +16,16 @@ using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 constexpr Bytes16 spreadPixels = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
 constexpr Bytes16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
 
+// Bytes 12..27 and 8..23 of two consecutive 16-byte loads (one byte alignment each).
+constexpr Bytes16 from12 = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+constexpr Bytes16 from8 = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+constexpr Bytes16 from4 = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+
+Bytes16 spread(Bytes16 pixels)
+{
+    return __builtin_shuffle(pixels, spreadPixels) | opaque;
+}
+
 } // namespace
 
 // Built for baseline x86-64 and for SSSE3, whose byte shuffle does a group of four pixels in
@@ -32,10 +42,21 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
         int x = 0;
         // A group reads 16 bytes for its 12, so it must not run past the bitmap's last pixel.
         const int groupEnd = 3 * (from.width() - area.left);
+        // Sixteen pixels are three whole loads, each byte loaded once.
+        for (; x + 16 <= width && 3 * x + 48 <= groupEnd; x += 16) {
+            Bytes16 a, b, c;
+            std::memcpy(&a, source + 3 * x, sizeof a);
+            std::memcpy(&b, source + 3 * x + 16, sizeof b);
+            std::memcpy(&c, source + 3 * x + 32, sizeof c);
+            const Bytes16 out[4] = {spread(a), spread(__builtin_shuffle(a, b, from12)),
+                                    spread(__builtin_shuffle(b, c, from8)),
+                                    spread(__builtin_shuffle(c, c, from4))};
+            std::memcpy(target + 4 * x, out, sizeof out);
+        }
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {
             Bytes16 pixels;
             std::memcpy(&pixels, source + 3 * x, sizeof pixels);
-            pixels = __builtin_shuffle(pixels, spreadPixels) | opaque;
+            pixels = spread(pixels);
             std::memcpy(target + 4 * x, &pixels, sizeof pixels);
         }
         for (; x < width; ++x) {

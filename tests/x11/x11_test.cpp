@@ -642,9 +642,9 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
     std::ifstream output(logFile);
     const std::string printed{std::istreambuf_iterator<char>(output), {}};
     std::cout << "quor's output:\n" << (printed.empty() ? "  (nothing)\n" : printed);
-    std::cout << "left in the private home:\n" << home.contents();
     ASSERT_TRUE(ended) << "quor still runs 10 s after WM_DELETE_WINDOW";
     EXPECT_EQ(describeWaitStatus(quor.waitStatus()), "exit status 0");
+    EXPECT_EQ(home.contents(), "  (nothing)\n") << "what quor left in its home and XDG folders";
 }
 
 } // namespace
