@@ -14,16 +14,8 @@ BENCHMARK(BM_Memcpy196608);
 
 namespace {
 
-TForm1 *shownForm()
-{
-    static TForm1 *form = [] {
-        auto *created = new TForm1;
-        created->show();
-        QApplication::processEvents();
-        return created;
-    }();
-    return form;
-}
+// The window every benchmark works on, shown; main owns it.
+TForm1 *shownWindow = nullptr;
 
 // Every step moves the slider, so that every notification carries a new position.
 int nextPosition(int position)
@@ -38,7 +30,7 @@ int nextPosition(int position)
 // slider's own repaint for its new position is done outside the measured time.
 static void BM_ThirdSliderHandler(benchmark::State &state)
 {
-    TForm1 *form = shownForm();
+    TForm1 *form = shownWindow;
     TTrackBar *slider = form->TrackBar3;
     int position = slider->Position();
     for (auto _ : state) {
@@ -56,7 +48,7 @@ BENCHMARK(BM_ThirdSliderHandler);
 // leaves for the event loop (the slider itself, the crosshair, the swatch, the readout).
 static void BM_ThirdSliderDragStep(benchmark::State &state)
 {
-    TForm1 *form = shownForm();
+    TForm1 *form = shownWindow;
     int position = form->TrackBar3->Position();
     for (auto _ : state) {
         position = nextPosition(position);
@@ -71,5 +63,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     application.Initialize();
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    shownWindow = &form;
     return runBenchmarksWithRatios(argc, argv);
 }

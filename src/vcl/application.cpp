@@ -21,8 +21,8 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            if (Application)
-                Application->HandleException(std::current_exception());
+            // This object lives inside the application object, so Application is set.
+            Application->HandleException(std::current_exception());
             return false;
         }
     }

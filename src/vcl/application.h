@@ -55,13 +55,15 @@ extern TApplication *Application;
 
 // Runs an event handler as the message loop would: an exception escaping it goes to the
 // application's default handling and the program goes on. Qt itself never sees the exception,
-// so no widget is left half-way through its own event processing.
-template <class Handler> void RunHandler(Handler &&handler) noexcept
+// so no widget is left half-way through its own event processing. Without an application object
+// there is no default handling, and the exception goes on up.
+template <class Handler> void RunHandler(Handler &&handler)
 {
     try {
         std::forward<Handler>(handler)();
     } catch (...) {
-        if (Application)
-            Application->HandleException(std::current_exception());
+        if (!Application)
+            throw;
+        Application->HandleException(std::current_exception());
     }
 }
