@@ -4,7 +4,9 @@
 #include "render/rampbars.h"
 #include "render/readout.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
 
 namespace {
 
@@ -67,19 +69,6 @@ QString swatchDisagreement(TForm1 &form, render::Rgb picked)
     return {};
 }
 
-QString screenDisagreement(TForm1 &form, const render::Bitmap24 &plane)
-{
-    const QImage shown = form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < render::planeSize; ++y) {
-        for (int x = 0; x < render::planeSize; ++x) {
-            const render::Rgb p = render::pixelAt(plane, x, y);
-            if (shown.pixel(x, y) != qRgb(p.red, p.green, p.blue))
-                return QStringLiteral("the screen shows plane pixel %1, %2 wrongly").arg(x).arg(y);
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 render::ChannelMode checkedModeByCaption(const TForm1 &form)
@@ -111,10 +100,31 @@ QString disagreement(TForm1 &form)
             .arg(lineX)
             .arg(lineY);
     const render::Rgb picked = render::pixelAt(plane, lineX, lineY);
-    for (const QString &fault :
-         {readoutDisagreement(form, picked), swatchDisagreement(form, picked),
-          barsDisagreement(form), screenDisagreement(form, plane)})
+    for (const QString &fault : {readoutDisagreement(form, picked),
+                                 swatchDisagreement(form, picked), barsDisagreement(form)})
         if (!fault.isEmpty())
             return fault;
+    return {};
+}
+
+QString screenDisagreement(TForm1 &form)
+{
+    QApplication::processEvents();
+    const QImage screen =
+        form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    for (const TImage *image : form.findChildren<TImage *>()) {
+        const QPoint origin = image->mapTo(&form, QPoint(0, 0));
+        const TBitmap &bitmap = const_cast<TImage *>(image)->Bitmap();
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            for (int x = 0; x < bitmap.Width(); ++x) {
+                const render::Rgb p = render::pixelAt(bitmap, x, y);
+                if (screen.pixel(origin + QPoint(x, y)) != qRgb(p.red, p.green, p.blue))
+                    return QStringLiteral("the screen shows pixel %1, %2 of %3 wrongly")
+                        .arg(x)
+                        .arg(y)
+                        .arg(image->objectName());
+            }
+        }
+    }
     return {};
 }

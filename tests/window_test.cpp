@@ -18,7 +18,9 @@
 // Fails the running test with the first thing in which the window disagrees with its controls.
 #define CHECK_AGREEMENT(form)                                                                      \
     do {                                                                                           \
-        const QString fault = disagreement(form);                                                  \
+        QString fault = disagreement(form);                                                        \
+        if (fault.isEmpty())                                                                       \
+            fault = screenDisagreement(form);                                                      \
         QVERIFY2(fault.isEmpty(), qPrintable(fault));                                              \
     } while (false)
 
