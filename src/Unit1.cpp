@@ -71,7 +71,10 @@ void TForm1::colpic()
 void TForm1::tbline0()
 {
     render::toggleCrosshair(Image1->Bitmap(), lineX, lineY);
-    Image1->Invalidate();
+    // A drag of the third slider repaints the whole plane already; the crosshair adds a line
+    // and a column, not a second conversion of all 65,536 pixels.
+    for (const TRect &changed : render::crosshairArea(lineX, lineY))
+        Image1->Invalidate(changed);
 }
 
 void TForm1::tbline()

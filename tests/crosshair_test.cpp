@@ -3,6 +3,7 @@
 #include "render/crosshair.h"
 #include "render/plane.h"
 
+#include <array>
 #include <climits>
 #include <gtest/gtest.h>
 #include <set>
@@ -142,6 +143,46 @@ INSTANTIATE_TEST_SUITE_P(AnyCentre, CrosshairTwice,
                                          std::pair{-1, -1}, std::pair{256, 256},
                                          std::pair{INT_MIN, INT_MIN}, std::pair{INT_MAX, INT_MAX},
                                          std::pair{INT_MIN, 5}, std::pair{5, INT_MAX}));
+
+class CrosshairArea : public testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P(CrosshairArea, HoldsEveryPixelAToggleChanges)
+{
+    const auto [x, y] = GetParam();
+    const Bitmap24 before = distinctPlane();
+    Bitmap24 plane = before;
+    toggleCrosshair(plane, x, y);
+    const auto area = crosshairArea(x, y);
+    const auto inArea = [&](int px, int py) {
+        for (const Rect &r : area)
+            if (px >= r.left && px < r.right && py >= r.top && py < r.bottom)
+                return true;
+        return false;
+    };
+    for (int py = 0; py < planeSize; ++py) {
+        for (int px = 0; px < planeSize; ++px) {
+            const bool changed = pixelBytes(plane, px, py) != pixelBytes(before, px, py);
+            ASSERT_TRUE(!changed || inArea(px, py)) << "pixel " << px << ", " << py;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Centres, CrosshairArea,
+                         testing::Values(std::pair{0, 0}, std::pair{128, 20}, std::pair{255, 255},
+                                         std::pair{300, 100}, std::pair{100, -5}));
+
+TEST(CrosshairArea, IsTheColumnAndTheRowThroughTheCentre)
+{
+    const auto [column, row] = crosshairArea(40, 200);
+    EXPECT_EQ((std::array{column.left, column.top, column.right, column.bottom}),
+              (std::array{40, 0, 41, 256}));
+    EXPECT_EQ((std::array{row.left, row.top, row.right, row.bottom}),
+              (std::array{0, 200, 256, 201}));
+    const auto [offColumn, offRow] = crosshairArea(256, -1);
+    EXPECT_TRUE(offColumn.right <= offColumn.left && offRow.bottom <= offRow.top);
+}
 
 TEST(Crosshair, ShowsTheInverseOfThePlaneBeneath)
 {

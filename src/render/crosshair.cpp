@@ -58,7 +58,19 @@ void invertRow(Bitmap24 &bitmap, std::int64_t y, std::int64_t fromX, std::int64_
         invertPixel(bitmap, x, y);
 }
 
+bool onPlane(int coordinate)
+{
+    return coordinate >= 0 && coordinate < farEdge;
+}
+
 } // namespace
+
+std::array<Rect, 2> crosshairArea(int x, int y)
+{
+    const int edge = static_cast<int>(farEdge);
+    return {onPlane(x) ? Rect{x, 0, x + 1, edge} : Rect{},
+            onPlane(y) ? Rect{0, y, edge, y + 1} : Rect{}};
+}
 
 void toggleCrosshair(Bitmap24 &bitmap, int x, int y)
 {

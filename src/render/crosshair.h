@@ -1,5 +1,9 @@
 #pragma once
 
+#include "render/color.h"
+
+#include <array>
+
 namespace render {
 
 class Bitmap24;
@@ -17,5 +21,9 @@ inline constexpr int crosshairGap = 10;
 // The centre and the nine pixels next to it on each arm are never touched. Any centre is
 // accepted; nothing outside the bitmap is written.
 void toggleCrosshair(Bitmap24 &bitmap, int x, int y);
+
+// The column and the row through (x, y), clipped to 0..255: all that a toggle at (x, y) can
+// change, so all that needs repainting after it. Either is empty when the centre lies outside.
+std::array<Rect, 2> crosshairArea(int x, int y);
 
 } // namespace render

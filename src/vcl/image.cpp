@@ -89,6 +89,12 @@ void TImage::Invalidate()
     update();
 }
 
+void TImage::Invalidate(const TRect &changed)
+{
+    m_shownStale = true;
+    update(QRect(QPoint(changed.left, changed.top), QPoint(changed.right - 1, changed.bottom - 1)));
+}
+
 void TImage::Refresh()
 {
     m_shownStale = true;

@@ -60,8 +60,10 @@ public:
     // Throws std::runtime_error when the picture cannot be read.
     void setPicture(const QString &source);
 
-    // Repaints from the bitmap at the next paint, after the running handler has returned.
+    // Repaints from the bitmap at the next paint, after the running handler has returned: the
+    // whole control, or only the part of it that a drawing changed.
     void Invalidate();
+    void Invalidate(const TRect &changed);
     // Repaints from the bitmap at once.
     void Refresh();
 
