@@ -10,11 +10,19 @@ TForm1 *Form1 = nullptr;
 int lineX = 0;
 int lineY = 0;
 
+std::function<void(std::string_view step)> renderingStepProbe;
+
 namespace {
 
 QString text(const std::string &s)
 {
     return QString::fromStdString(s);
+}
+
+void probe(std::string_view step)
+{
+    if (renderingStepProbe)
+        renderingStepProbe(step);
 }
 
 } // namespace
@@ -33,6 +41,7 @@ render::ChannelMode TForm1::checkedMode() const
 
 void TForm1::mkColTable()
 {
+    probe("mkColTable");
     const render::ChannelMode mode = checkedMode();
     if (mode == render::ChannelMode::none)
         return;
@@ -42,6 +51,7 @@ void TForm1::mkColTable()
 
 void TForm1::mkColBar()
 {
+    probe("mkColBar");
     render::paintRampBars({Image3->Bitmap(), Image4->Bitmap(), Image5->Bitmap(), Image6->Bitmap(),
                            Image7->Bitmap(), Image8->Bitmap()},
                           checkedMode());
@@ -51,6 +61,7 @@ void TForm1::mkColBar()
 
 void TForm1::colpic()
 {
+    probe("colpic");
     const TColor picked = Image1->Canvas().Pixels(TrackBar1->Position(), TrackBar2->Position());
     TCanvas &swatch = Image2->Canvas();
     swatch.Brush.Color = picked;
@@ -70,6 +81,7 @@ void TForm1::colpic()
 
 void TForm1::tbline0()
 {
+    probe("tbline0");
     render::toggleCrosshair(Image1->Bitmap(), lineX, lineY);
     // A drag of the third slider repaints the whole plane already; the crosshair adds a line
     // and a column, not a second conversion of all 65,536 pixels.
@@ -85,43 +97,81 @@ void TForm1::tbline()
     tbline0();
 }
 
-void TForm1::FormCreate(TObject *)
+template <class Steps> void TForm1::runSteps(Steps &&steps)
+{
+    if (m_needsRedraw)
+        redrawFromControls();
+    try {
+        steps();
+    } catch (...) {
+        m_needsRedraw = true;
+        try {
+            redrawFromControls();
+        } catch (...) {
+            // Reported is the first failure; the next event redraws again.
+        }
+        throw;
+    }
+}
+
+void TForm1::redrawFromControls()
 {
     mkColTable();
-    colpic();
     mkColBar();
     lineX = TrackBar1->Position();
     lineY = TrackBar2->Position();
     tbline0();
+    colpic();
+    m_needsRedraw = false;
+}
+
+void TForm1::FormCreate(TObject *)
+{
+    runSteps([this] {
+        mkColTable();
+        colpic();
+        mkColBar();
+        lineX = TrackBar1->Position();
+        lineY = TrackBar2->Position();
+        tbline0();
+    });
 }
 
 void TForm1::TrackBar1Change(TObject *)
 {
-    tbline();
-    colpic();
+    runSteps([this] {
+        tbline();
+        colpic();
+    });
 }
 
 void TForm1::TrackBar2Change(TObject *)
 {
-    tbline();
-    colpic();
+    runSteps([this] {
+        tbline();
+        colpic();
+    });
 }
 
 void TForm1::TrackBar3Change(TObject *)
 {
-    tbline0();
-    mkColTable();
-    tbline0();
-    colpic();
+    runSteps([this] {
+        tbline0();
+        mkColTable();
+        tbline0();
+        colpic();
+    });
 }
 
 void TForm1::redrawForMode()
 {
-    tbline0();
-    mkColTable();
-    mkColBar();
-    tbline0();
-    colpic();
+    runSteps([this] {
+        tbline0();
+        mkColTable();
+        mkColBar();
+        tbline0();
+        colpic();
+    });
 }
 
 void TForm1::RadioButton1Click(TObject *)
@@ -141,9 +191,11 @@ void TForm1::RadioButton3Click(TObject *)
 
 void TForm1::Image1MouseUp(TObject *, TMouseButton, TShiftState, int X, int Y)
 {
-    TrackBar1->setPosition(X);
-    TrackBar2->setPosition(Y);
-    lineX = TrackBar1->Position();
-    lineY = TrackBar2->Position();
-    colpic();
+    runSteps([&] {
+        TrackBar1->setPosition(X);
+        TrackBar2->setPosition(Y);
+        lineX = TrackBar1->Position();
+        lineY = TrackBar2->Position();
+        colpic();
+    });
 }

@@ -4,10 +4,17 @@
 #include "ui_Unit1.h"
 #include "vcl/form.h"
 
+#include <functional>
+#include <string_view>
+
 // Where the crosshair is currently drawn on the plane: the column and the row at which the next
 // toggle acts.
 extern int lineX;
 extern int lineY;
+
+// For tests only: when set, each rendering step calls it with its own name as it starts, so that a
+// test can throw from it to play a failure inside that step.
+extern std::function<void(std::string_view step)> renderingStepProbe;
 
 class TForm1 : public TForm, public Ui::TForm1
 {
@@ -36,6 +43,14 @@ public slots:
 private:
     render::ChannelMode checkedMode() const;
     void redrawForMode();
+
+    // Runs a handler's steps. A step that fails leaves the window half drawn (the crosshair
+    // erased, say), so the window is drawn afresh from its controls before the failure goes on to
+    // the default handling; if that fails too, the next event tries again first.
+    template <class Steps> void runSteps(Steps &&steps);
+    void redrawFromControls();
+
+    bool m_needsRedraw = false;
 };
 
 extern TForm1 *Form1;

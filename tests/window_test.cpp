@@ -59,6 +59,33 @@ QStringList readoutTexts(const TForm1 &form)
             form.Edit1->Text()};
 }
 
+// Plays one event of the kinds the window has handlers for.
+void playEvent(TForm1 &form, const QString &event)
+{
+    if (event == "third slider key") {
+        form.TrackBar3->setFocus();
+        QTest::keyClick(form.TrackBar3, Qt::Key_Down);
+    } else if (event == "position slider key") {
+        form.TrackBar1->setFocus();
+        QTest::keyClick(form.TrackBar1, Qt::Key_Right);
+    } else if (event == "mode click") {
+        QTest::mouseClick(form.RadioButton2, Qt::LeftButton);
+    } else if (event == "plane release") {
+        QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(70, 80));
+    } else {
+        QFAIL(qPrintable("no such event: " + event));
+    }
+}
+
+// Makes the given call of one rendering step throw; every other call goes through.
+void failOnCall(const QString &step, int call)
+{
+    renderingStepProbe = [step, call, calls = 0](std::string_view name) mutable {
+        if (QLatin1StringView(name.data(), qsizetype(name.size())) == step && ++calls == call)
+            throw std::runtime_error("Injected failure in " + std::string(name));
+    };
+}
+
 QMessageBox *openErrorBox()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -128,7 +155,18 @@ private slots:
     void cancelledPressPicksNothing_data();
     void cancelledPressPicksNothing();
     void exceptionInAHandlerShowsABoxAndTheWindowGoesOn();
+    void failingStepLeavesTheWindowWhole_data();
+    void failingStepLeavesTheWindowWhole();
+    void failingRedrawIsRepeatedAtTheNextEvent();
+    void cleanup();
 };
+
+void WindowTest::cleanup()
+{
+    renderingStepProbe = nullptr;
+    while (QMessageBox *box = openErrorBox())
+        box->close();
+}
 
 void WindowTest::startsInModeRGBWithEverythingAtZero()
 {
@@ -431,6 +469,75 @@ void WindowTest::exceptionInAHandlerShowsABoxAndTheWindowGoesOn()
     form->TrackBar1->setFocus();
     QTest::keyClick(form->TrackBar1, Qt::Key_Right);
     QCOMPARE(form->TrackBar1->Position(), 2);
+    CHECK_AGREEMENT(*form);
+}
+
+void WindowTest::failingStepLeavesTheWindowWhole_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("call");
+
+    const auto row = [](const char *event, const char *step, int call) {
+        QTest::addRow("%s, %s call %d", event, step, call)
+            << QString(event) << QString(step) << call;
+    };
+    // Every step of each handler's sequence, in its order.
+    row("third slider key", "tbline0", 1);
+    row("third slider key", "mkColTable", 1);
+    row("third slider key", "tbline0", 2);
+    row("third slider key", "colpic", 1);
+    row("position slider key", "tbline0", 1);
+    row("position slider key", "tbline0", 2);
+    row("position slider key", "colpic", 1);
+    row("mode click", "tbline0", 1);
+    row("mode click", "mkColTable", 1);
+    row("mode click", "mkColBar", 1);
+    row("mode click", "tbline0", 2);
+    row("mode click", "colpic", 1);
+    row("plane release", "tbline0", 1);
+    row("plane release", "tbline0", 4);
+    row("plane release", "colpic", 3);
+}
+
+void WindowTest::failingStepLeavesTheWindowWhole()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, step);
+    QFETCH(int, call);
+    const auto form = shownForm();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(20, 30));
+    failOnCall(step, call);
+
+    playEvent(*form, event);
+
+    QMessageBox *box = openErrorBox();
+    QVERIFY(box);
+    QCOMPARE(box->text(), "Injected failure in " + step + ".");
+    box->close();
+    renderingStepProbe = nullptr;
+    CHECK_AGREEMENT(*form);
+    form->activateWindow();
+    playEvent(*form, "third slider key");
+    CHECK_AGREEMENT(*form);
+}
+
+void WindowTest::failingRedrawIsRepeatedAtTheNextEvent()
+{
+    const auto form = shownForm();
+    renderingStepProbe = [](std::string_view name) {
+        if (name == "mkColTable")
+            throw std::runtime_error("Plane unavailable");
+    };
+    playEvent(*form, "third slider key");
+    QVERIFY(openErrorBox());
+    openErrorBox()->close();
+
+    renderingStepProbe = nullptr;
+    form->activateWindow();
+    playEvent(*form, "position slider key");
+
+    QVERIFY(!openErrorBox());
     CHECK_AGREEMENT(*form);
 }
 
