@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # the test in a real X server
     xvfb xdotool x11-utils imagemagick libx11-dev
+    # hardening-check
+    devscripts
 )
 
 missing=()
