@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -110,13 +112,18 @@ QString disagreement(TForm1 &form)
 QString screenDisagreement(TForm1 &form)
 {
     QApplication::processEvents();
+    if (!form.isVisible() || form.isMinimized())
+        return {};
     const QImage screen =
         form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    for (const TImage *image : form.findChildren<TImage *>()) {
+    for (TImage *image : form.findChildren<TImage *>()) {
         const QPoint origin = image->mapTo(&form, QPoint(0, 0));
-        const TBitmap &bitmap = const_cast<TImage *>(image)->Bitmap();
+        const QRegion visible = image->visibleRegion() & screen.rect().translated(-origin);
+        const TBitmap &bitmap = image->Bitmap();
         for (int y = 0; y < bitmap.Height(); ++y) {
             for (int x = 0; x < bitmap.Width(); ++x) {
+                if (!visible.contains(QPoint(x, y)))
+                    continue;
                 const render::Rgb p = render::pixelAt(bitmap, x, y);
                 if (screen.pixel(origin + QPoint(x, y)) != qRgb(p.red, p.green, p.blue))
                     return QStringLiteral("the screen shows pixel %1, %2 of %3 wrongly")
@@ -127,4 +134,20 @@ QString screenDisagreement(TForm1 &form)
         }
     }
     return {};
+}
+
+QPoint sliderHandleCentre(const TTrackBar *slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
+                                                                : !slider->invertedAppearance();
+    return slider->style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+        .center();
 }

@@ -10,9 +10,12 @@
 QString disagreement(TForm1 &form);
 
 // Lets the window paint what it has pending, then checks that its backing store, what the user
-// sees, shows every image control's bitmap 1:1. Not for use inside a handler: it runs the event
-// loop.
+// sees, shows every image control's bitmap 1:1 wherever the control is visible. Not for use inside
+// a handler: it runs the event loop.
 QString screenDisagreement(TForm1 &form);
 
 // The mode that the checked button names, read from the buttons' captions.
 render::ChannelMode checkedModeByCaption(const TForm1 &form);
+
+// Where the slider's thumb stands, for pressing it with the mouse.
+QPoint sliderHandleCentre(const TTrackBar *slider);

@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -34,22 +32,6 @@ std::unique_ptr<TForm1> shownForm()
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the window did not become active");
     return form;
-}
-
-QPoint handleCentre(const TTrackBar *slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.upsideDown = slider->orientation() == Qt::Horizontal ? slider->invertedAppearance()
-                                                                : !slider->invertedAppearance();
-    return slider->style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-        .center();
 }
 
 QStringList readoutTexts(const TForm1 &form)
@@ -352,7 +334,7 @@ void WindowTest::draggingTheThirdSliderRefillsThePlaneAtEveryStep()
     });
     const TBitmap barsBefore[2] = {form->Image3->Bitmap(), form->Image6->Bitmap()};
 
-    const QPoint start = handleCentre(slider);
+    const QPoint start = sliderHandleCentre(slider);
     QTest::mousePress(slider, Qt::LeftButton, {}, start);
     for (int y = start.y(); y <= slider->height() + 20; y += 9)
         QTest::mouseMove(slider, QPoint(start.x(), y));
