@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -401,6 +402,7 @@ void WindowTest::cancelledPressPicksNothing_data()
     QTest::addColumn<QString>("cancel");
     QTest::newRow("window deactivated") << "deactivate";
     QTest::newRow("error box opened") << "box";
+    QTest::newRow("popup opened") << "popup";
     QTest::newRow("plane hidden") << "hide";
 }
 
@@ -416,6 +418,11 @@ void WindowTest::cancelledPressPicksNothing()
         QApplication::sendEvent(form.get(), &deactivate);
     } else if (cancel == "box") {
         Application->HandleException(std::make_exception_ptr(std::runtime_error("boom")));
+    } else if (cancel == "popup") {
+        auto *menu = new QMenu(form.get());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(QStringLiteral("Copy"));
+        menu->popup(form->mapToGlobal(QPoint(10, 10)));
     } else {
         form->Image1->hide();
         form->Image1->show();
@@ -424,6 +431,8 @@ void WindowTest::cancelledPressPicksNothing()
 
     if (QMessageBox *box = openErrorBox())
         box->close();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
     QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()), QPoint(30, 40));
     CHECK_AGREEMENT(*form);
 }
