@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
     libgtest-dev libbenchmark-dev
     # the test in a real X server
     xvfb xdotool x11-utils imagemagick libx11-dev
-    # hardening-check
-    devscripts
+    # hardening-check, and the desktop files' and the package's checks
+    devscripts desktop-file-utils appstream librsvg2-bin dpkg-dev
 )
 
 missing=()
