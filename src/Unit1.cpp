@@ -19,6 +19,19 @@ QString text(const std::string &s)
     return QString::fromStdString(s);
 }
 
+QString channelName(render::Channel channel)
+{
+    switch (channel) {
+    case render::Channel::red:
+        return QStringLiteral("Red");
+    case render::Channel::green:
+        return QStringLiteral("Green");
+    case render::Channel::blue:
+        break;
+    }
+    return QStringLiteral("Blue");
+}
+
 void probe(std::string_view step)
 {
     if (renderingStepProbe)
@@ -57,6 +70,28 @@ void TForm1::mkColBar()
                           checkedMode());
     for (TImage *bar : {Image3, Image4, Image5, Image6, Image7, Image8})
         bar->Invalidate();
+    nameChannels();
+}
+
+// What the bars show the eye, the sliders' and bars' names tell a screen reader.
+void TForm1::nameChannels()
+{
+    const render::ChannelMode mode = checkedMode();
+    if (mode == render::ChannelMode::none)
+        return;
+    const render::ChannelAxes axes = render::axesOf(mode);
+    const QString across = channelName(axes.horizontal);
+    const QString down = channelName(axes.vertical);
+    const QString held = channelName(axes.slider);
+    TrackBar1->setAccessibleName(across + " (column)");
+    TrackBar2->setAccessibleName(down + " (row)");
+    TrackBar3->setAccessibleName(held);
+    Image4->setAccessibleName(across + " from black");
+    Image7->setAccessibleName(across + " from white");
+    Image5->setAccessibleName(down + " from black");
+    Image8->setAccessibleName(down + " from white");
+    Image3->setAccessibleName(held + " from black");
+    Image6->setAccessibleName(held + " from white");
 }
 
 void TForm1::colpic()
@@ -77,6 +112,9 @@ void TForm1::colpic()
     Label8->setCaption(text(render::hexText(color.green)));
     Label9->setCaption(text(render::hexText(color.blue)));
     Edit1->setText(u'#' + Label7->Caption() + Label8->Caption() + Label9->Caption());
+    Image2->setAccessibleDescription(
+        QStringLiteral("Red %1, green %2, blue %3, %4")
+            .arg(Label4->Caption(), Label5->Caption(), Label6->Caption(), Edit1->Text()));
 }
 
 void TForm1::tbline0()

@@ -43,6 +43,7 @@ public slots:
 private:
     render::ChannelMode checkedMode() const;
     void redrawForMode();
+    void nameChannels();
 
     // Runs a handler's steps. A step that fails leaves the window half drawn (the crosshair
     // erased, say), so the window is drawn afresh from its controls before the failure goes on to

@@ -3,6 +3,7 @@
 #include "render/rgb32.h"
 #include "vcl/application.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -44,6 +45,14 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
     }
 }
 
+// Screen readers announce an image control as a picture, not as an empty panel.
+QAccessibleInterface *imageAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
 } // namespace
 
 void TCanvas::FillRect(const TRect &rect)
@@ -60,6 +69,8 @@ TColor TCanvas::Pixels(int x, int y) const
 TImage::TImage(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool accessibleAsGraphic = (QAccessible::installFactory(imageAccessible), true);
+    Q_UNUSED(accessibleAsGraphic);
 }
 
 TImage::~TImage() = default;

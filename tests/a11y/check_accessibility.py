@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Reads Quor's window through AT-SPI, from outside the process, as a screen reader does.
+
+Run under dbus-run-session: starts its own Xvfb and accessibility bus, starts the program with
+Qt's accessibility on, and checks every control's role and name, the sliders' names after a change
+of mode, and the swatch's description of the picked colour.
+
+Usage: dbus-run-session -- /usr/bin/python3 check_accessibility.py QUOR_EXECUTABLE
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as displayfd:
+        display = ":" + displayfd.readline().strip()
+    return xvfb, display
+
+
+def start_accessibility_bus():
+    # Qt watches for the accessibility bus but does not start it; asking for its address does.
+    subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
+                    "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def find_application(name, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    raise AssertionError(f"no accessible application called {name!r}")
+
+
+def by_name(node, found=None):
+    found = {} if found is None else found
+    for child in node:
+        if child is None:
+            continue
+        found.setdefault(child.name, []).append(child)
+        by_name(child, found)
+    return found
+
+
+def all_nodes(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from all_nodes(child)
+
+
+def wait_until(condition, what, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise AssertionError(what)
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def main():
+    quor = sys.argv[1]
+    failures = []
+
+    def expect(condition, message):
+        if not condition:
+            failures.append(message)
+
+    xvfb, display = start_xvfb()
+    home = tempfile.TemporaryDirectory()
+    program = None
+    try:
+        start_accessibility_bus()
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=home.name)
+        program = subprocess.Popen([quor], env=env, stderr=subprocess.DEVNULL)
+        app = find_application("quor")
+        wait_until(lambda: "Colour plane" in by_name(app), "the window's controls never appeared")
+        nodes = by_name(app)
+
+        def one(name):
+            matches = nodes.get(name, [])
+            expect(len(matches) == 1, f"{len(matches)} accessible objects are called {name!r}")
+            return matches[0] if matches else None
+
+        expected_roles = {
+            "Colour plane": "image", "Picked colour": "image",
+            "Red from black": "image", "Red from white": "image",
+            "Green from black": "image", "Green from white": "image",
+            "Blue from black": "image", "Blue from white": "image",
+            "Red (column)": "slider", "Green (row)": "slider", "Blue": "slider",
+            "RG(B)": "radio button", "GB(R)": "radio button", "BR(G)": "radio button",
+            "Colour text": "text",
+            "Red": "label", "Green": "label", "Blue": "label",
+        }
+        for name, expected_role in expected_roles.items():
+            matches = [n for n in nodes.get(name, []) if role(n) == expected_role]
+            expect(matches, f"no {expected_role} called {name!r}; "
+                            f"found {[role(n) for n in nodes.get(name, [])]}")
+
+        swatch = one("Picked colour")
+        if swatch is not None:
+            expect(swatch.description == "Red 0, green 0, blue 0, #000000",
+                   f"the swatch describes {swatch.description!r}")
+        text = one("Colour text")
+        if text is not None:
+            shown = text.queryText().getText(0, -1)
+            expect(shown == "#000000", f"the colour text reads {shown!r}")
+        labels = [n.name for n in all_nodes(app) if role(n) == "label"]
+        expect("00" in labels and "0" in labels, f"the readout labels read {labels}")
+        expect(not [n for n in all_nodes(app) if role(n) == "unknown"],
+               "some controls have no role")
+
+        mode_button = one("BR(G)")
+        if mode_button is not None:
+            mode_button.queryAction().doAction(0)
+            wait_until(lambda: "Blue (column)" in by_name(app),
+                       "the sliders were not renamed after the mode changed")
+            renamed = by_name(app)
+            for name in ("Blue (column)", "Red (row)", "Green"):
+                expect(any(role(n) == "slider" for n in renamed.get(name, [])),
+                       f"no slider called {name!r} in mode BR(G)")
+    finally:
+        if program is not None:
+            program.terminate()
+            program.wait(timeout=10)
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+    for failure in failures:
+        print("FAIL:", failure)
+    print("accessibility:", "ok" if not failures else f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
