@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -141,6 +142,7 @@ private slots:
     void failingStepLeavesTheWindowWhole_data();
     void failingStepLeavesTheWindowWhole();
     void failingRedrawIsRepeatedAtTheNextEvent();
+    void followsTheDesktopPalette();
     void cleanup();
 };
 
@@ -530,6 +532,32 @@ void WindowTest::failingRedrawIsRepeatedAtTheNextEvent()
 
     QVERIFY(!openErrorBox());
     CHECK_AGREEMENT(*form);
+}
+
+void WindowTest::followsTheDesktopPalette()
+{
+    const auto form = shownForm();
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
+    QApplication::setPalette(dark);
+    QApplication::processEvents(); // the palette reaches the widgets
+    QApplication::processEvents(); // and they repaint
+
+    const QImage screen =
+        form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setPalette(light);
+    const auto at = [&](QWidget *widget, QPoint point) {
+        return QColor(screen.pixel(widget->mapTo(form.get(), point)));
+    };
+    QCOMPARE(at(form.get(), QPoint(2, 395)), QColor(0x30, 0x30, 0x30));
+    QCOMPARE(at(form->Edit1, QPoint(form->Edit1->width() - 1, 1)), QColor(0x30, 0x30, 0x30));
+    QCOMPARE(at(form->Bevel1, QPoint(0, 200)), QColor(0x10, 0x10, 0x10));
+    QCOMPARE(at(form->Bevel1, QPoint(1, 200)), QColor(0x60, 0x60, 0x60));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -28,11 +29,31 @@ public:
     void setColor(QPalette::ColorRole role)
     {
         m_color = role;
-        QPalette colours = palette();
-        colours.setBrush(QPalette::Base, colours.brush(role));
-        setPalette(colours);
+        applyColor();
+    }
+
+protected:
+    // Follows the desktop's palette when it changes, a switch to a dark theme say.
+    void changeEvent(QEvent *event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && !m_applyingColor)
+            applyColor();
     }
 
 private:
+    // The field paints its background in the Base colour; that becomes the chosen colour of the
+    // palette the field inherits.
+    void applyColor()
+    {
+        const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
+        QPalette colours = palette();
+        colours.setBrush(QPalette::Base, inherited.brush(m_color));
+        m_applyingColor = true;
+        setPalette(colours);
+        m_applyingColor = false;
+    }
+
     QPalette::ColorRole m_color = QPalette::Base;
+    bool m_applyingColor = false;
 };
