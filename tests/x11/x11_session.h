@@ -124,10 +124,10 @@ inline std::vector<char *> nullTerminated(const std::vector<std::string> &string
 inline std::string describeWaitStatus(int status)
 {
     if (WIFEXITED(status))
-        return "exit status " + std::to_string(WEXITSTATUS(status));
+        return std::string("exit status ") + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status))
         return std::string("killed by signal ") + strsignal(WTERMSIG(status));
-    return "wait status " + std::to_string(status);
+    return std::string("wait status ") + std::to_string(status);
 }
 
 // Where a child's standard output and error go; -1 keeps the test's own.
@@ -195,6 +195,7 @@ public:
 
     // As waitpid() gives it; meaningful only once waitForExit() has returned true.
     int waitStatus() const { return m_status; }
+    pid_t pid() const { return m_pid; }
 
 private:
     std::string m_name;
@@ -301,11 +302,11 @@ public:
     VirtualScreen()
     {
         for (int number = 90; number < 190; ++number) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-                fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            if (fs::exists(std::string("/tmp/.X11-unix/X") + std::to_string(number)) ||
+                fs::exists(std::string("/tmp/.X") + std::to_string(number) + "-lock"))
                 continue;
             if (tryStart(number)) {
-                m_name = ":" + std::to_string(number);
+                m_name = std::string(":") + std::to_string(number);
                 return;
             }
         }
@@ -331,8 +332,8 @@ private:
         if (fcntl(ready.writeEnd(), F_SETFD, 0) != 0)
             throw systemError("fcntl");
         auto server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", ":" + std::to_string(number), "-screen", "0",
-                                     "1024x768x24", "-nolisten", "tcp", "-displayfd",
+            std::vector<std::string>{"Xvfb", std::string(":") + std::to_string(number), "-screen",
+                                     "0", "1024x768x24", "-nolisten", "tcp", "-displayfd",
                                      std::to_string(ready.writeEnd())},
             Environment::inherited());
         ready.closeWrite();
@@ -387,7 +388,7 @@ public:
             if (entry.is_directory())
                 line += "/";
             else if (entry.is_regular_file())
-                line += " (" + std::to_string(entry.file_size()) + " bytes)";
+                line += std::string(" (") + std::to_string(entry.file_size()) + " bytes)";
             lines.push_back(line + "\n");
         }
         std::sort(lines.begin(), lines.end());
