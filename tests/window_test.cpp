@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -143,6 +145,9 @@ private slots:
     void failingStepLeavesTheWindowWhole();
     void failingRedrawIsRepeatedAtTheNextEvent();
     void followsTheDesktopPalette();
+    void colourTextShowsWhole_data();
+    void colourTextShowsWhole();
+    void captionsAndReadoutShowWhole();
     void cleanup();
 };
 
@@ -558,6 +563,56 @@ void WindowTest::followsTheDesktopPalette()
     QCOMPARE(at(form->Edit1, QPoint(form->Edit1->width() - 1, 1)), QColor(0x30, 0x30, 0x30));
     QCOMPARE(at(form->Bevel1, QPoint(0, 200)), QColor(0x10, 0x10, 0x10));
     QCOMPARE(at(form->Bevel1, QPoint(1, 200)), QColor(0x60, 0x60, 0x60));
+}
+
+void WindowTest::colourTextShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"#000000", "#FFFFFF", "#888888", "#0AABCD", "#DDDDDD", "#4B4B4B"})
+        QTest::newRow(text) << QString(text);
+}
+
+void WindowTest::colourTextShowsWhole()
+{
+    QFETCH(QString, text);
+    const auto form = shownForm();
+    const auto cursor = [&] {
+        return form->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    form->Edit1->setText(text);
+    const int start = cursor();
+
+    // Were the text wider than the field, taking the cursor to its end would scroll it.
+    form->Edit1->setCursorPosition(int(text.size()));
+    QVERIFY(cursor() < form->Edit1->width());
+    form->Edit1->setCursorPosition(0);
+    QCOMPARE(cursor(), start);
+    QVERIFY(start >= 0);
+}
+
+void WindowTest::captionsAndReadoutShowWhole()
+{
+    const auto form = shownForm();
+    for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= contents.width(),
+                 qPrintable(button->Caption()));
+    }
+    // The widest readout, each label clear of the next column.
+    form->TrackBar3->setPosition(255);
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(255, 255));
+    QCOMPARE(readoutTexts(*form), (QStringList{"255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
+    const auto clear = [](const QWidget *left, const QWidget *right) {
+        return left->geometry().right() < right->geometry().left();
+    };
+    QVERIFY(clear(form->Label2, form->Label5));
+    QVERIFY(clear(form->Label4, form->Label7));
+    QVERIFY(clear(form->Label5, form->Label8));
+    QVERIFY(clear(form->Label6, form->Label9));
+    QVERIFY(clear(form->Label9, form->RadioButton3));
 }
 
 int main(int argc, char **argv)

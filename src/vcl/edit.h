@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/fit.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -16,12 +18,13 @@ public:
     explicit TEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
 
     QString Text() const { return text(); }
-    // Shows the text from its start, however narrow the field.
+    // Shows the text whole, from its start, in a smaller font where the form's is too wide.
     void setText(const QString &text)
     {
         if (text == this->text())
             return;
         QLineEdit::setText(text);
+        fitText();
         setCursorPosition(0);
     }
 
@@ -42,6 +45,15 @@ protected:
     }
 
 private:
+    // Qt's line edit keeps 2 pixels on each side of its text and one for the cursor.
+    static constexpr int textInset = 2 * 2 + 1;
+
+    void fitText()
+    {
+        setFont(fontFitting(parentWidget() ? parentWidget()->font() : font(), text(),
+                            contentsRect().width() - textInset));
+    }
+
     // The field paints its background in the Base colour; that becomes the chosen colour of the
     // palette the field inherits.
     void applyColor()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "vcl/fit.h"
+
 #include <QLabel>
 
-// A text that sizes itself to its caption, keeping its top-left corner.
+// A text that sizes itself to its caption, keeping its top-left corner. It never grows wider than
+// the form made it: where the font runs wider than the one the form was laid out for, the caption
+// gets a smaller font instead of running into its neighbour.
 class TLabel : public QLabel
 {
     Q_OBJECT
@@ -16,7 +20,14 @@ public:
     {
         if (caption == text())
             return;
+        if (m_laidOutWidth == 0)
+            m_laidOutWidth = width();
+        setFont(
+            fontFitting(parentWidget() ? parentWidget()->font() : font(), caption, m_laidOutWidth));
         setText(caption);
         adjustSize();
     }
+
+private:
+    int m_laidOutWidth = 0;
 };

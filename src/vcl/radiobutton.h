@@ -16,7 +16,8 @@ public:
     explicit TRadioButton(QWidget *parent = nullptr);
 
     QString Caption() const { return text(); }
-    void setCaption(const QString &caption) { setText(caption); }
+    // Shows the caption whole, in a smaller font where the form's is too wide.
+    void setCaption(const QString &caption);
     bool Checked() const { return isChecked(); }
 
 signals:
