@@ -13,7 +13,7 @@ packages=(
     # the accessibility test over AT-SPI
     python3-pyatspi at-spi2-core dbus
     # hardening-check, and the desktop files' and the package's checks
-    devscripts desktop-file-utils appstream librsvg2-bin dpkg-dev
+    devscripts desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
