@@ -2,6 +2,7 @@
 #include "render/bitmap.h"
 #include "render/rgb32.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
@@ -60,4 +61,53 @@ TEST(CopyToRgb32, RejectsAnAreaOutsideTheBitmap)
     std::vector<std::uint8_t> target(4 * 4 * 5);
     EXPECT_THROW(copyToRgb32(bitmap, {0, 0, 5, 4}, target.data(), 20), std::out_of_range);
     EXPECT_THROW(copyToRgb32(bitmap, {-1, 0, 4, 4}, target.data(), 20), std::out_of_range);
+}
+
+struct ShownPixelCase
+{
+    int deviceOffset, size, extent, pixel;
+};
+
+class ShownPixel : public testing::TestWithParam<ShownPixelCase>
+{
+};
+
+TEST_P(ShownPixel, IsTheBitmapPixelUnderADevicePixel)
+{
+    const ShownPixelCase &c = GetParam();
+    EXPECT_EQ(shownPixel(c.deviceOffset, c.size, c.extent), c.pixel);
+}
+
+// 1:1, and the plane at scale 1.25 (320 device pixels), 1.5 (384) and 2 (512), with the offsets
+// before and past it.
+INSTANTIATE_TEST_SUITE_P(
+    Scales, ShownPixel,
+    testing::Values(ShownPixelCase{7, 256, 256, 7}, ShownPixelCase{0, 256, 320, 0},
+                    ShownPixelCase{1, 256, 320, 0}, ShownPixelCase{4, 256, 320, 3},
+                    ShownPixelCase{5, 256, 320, 4}, ShownPixelCase{319, 256, 320, 255},
+                    ShownPixelCase{383, 256, 384, 255}, ShownPixelCase{2, 256, 384, 1},
+                    ShownPixelCase{511, 256, 512, 255}, ShownPixelCase{-1, 256, 320, -1},
+                    ShownPixelCase{-5, 256, 320, -4}, ShownPixelCase{320, 256, 320, 256}));
+
+TEST(ScaleToRgb32, RepeatsEachPixelOverTheDevicePixelsThatShowIt)
+{
+    Bitmap24 bitmap(3, 2);
+    fillWithDistinctPixels(bitmap);
+    // Three columns over five device pixels, two rows over four.
+    const int columnOf[5] = {0, 0, 1, 1, 2};
+    const int rowOf[4] = {0, 0, 1, 1};
+    std::vector<std::uint8_t> target(5 * 4 * 4, 0xAB);
+
+    scaleToRgb32(bitmap, 5, 4, {0, 0, 5, 4}, target.data(), 5 * 4);
+
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const Rgb c = pixelBytes(bitmap, columnOf[x], rowOf[y]);
+            const std::uint8_t *p = target.data() + y * 20 + 4 * x;
+            EXPECT_EQ((std::array{p[0], p[1], p[2], p[3]}),
+                      (std::array<std::uint8_t, 4>{c.blue, c.green, c.red, 255}))
+                << "device pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_THROW(scaleToRgb32(bitmap, 5, 4, {0, 0, 6, 4}, target.data(), 20), std::out_of_range);
 }

@@ -66,4 +66,22 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
     }
 }
 
+void scaleToRgb32(const Bitmap24 &from, int extentWidth, int extentHeight, Rect area,
+                  std::uint8_t *to, std::ptrdiff_t toStride)
+{
+    if (area.left < 0 || area.top < 0 || area.right > extentWidth || area.bottom > extentHeight)
+        throw std::out_of_range("scaleToRgb32: area outside the extent");
+    for (int y = area.top; y < area.bottom; ++y) {
+        const std::uint8_t *source = from.scanLine(shownPixel(y, from.height(), extentHeight));
+        std::uint8_t *target = to + (y - area.top) * toStride;
+        for (int x = area.left; x < area.right; ++x) {
+            const std::uint8_t *pixel =
+                source + Bitmap24::bytesPerPixel * shownPixel(x, from.width(), extentWidth);
+            std::uint8_t *out = target + 4 * (x - area.left);
+            std::memcpy(out, pixel, 3);
+            out[3] = 255;
+        }
+    }
+}
+
 } // namespace render

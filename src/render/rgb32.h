@@ -15,4 +15,20 @@ class Bitmap24;
 // 4 bytes a pixel. Throws std::out_of_range unless the area lies inside the bitmap.
 void copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t toStride);
 
+// The one mapping between a bitmap of `size` pixels shown `extent` device pixels long and those
+// device pixels: device offset d shows bitmap pixel floor(d·size / extent). Drawing and picking
+// both use it, so a click always picks the pixel shown under it. Offsets before the start give
+// negative pixels, offsets past the end pixels past the last.
+constexpr int shownPixel(int deviceOffset, int size, int extent)
+{
+    const long long scaled = static_cast<long long>(deviceOffset) * size;
+    const long long pixel = scaled / extent;
+    return static_cast<int>(pixel * extent > scaled ? pixel - 1 : pixel);
+}
+
+// Like copyToRgb32, for the bitmap shown enlarged to extentWidth × extentHeight device pixels by
+// nearest neighbour through shownPixel: `area` is in device pixels, inside the extent.
+void scaleToRgb32(const Bitmap24 &from, int extentWidth, int extentHeight, Rect area,
+                  std::uint8_t *to, std::ptrdiff_t toStride);
+
 } // namespace render

@@ -10,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 #include <cmath>
 #include <stdexcept>
 
@@ -69,6 +70,10 @@ TColor TCanvas::Pixels(int x, int y) const
 TImage::TImage(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // On a scaled display Qt rounds the pointer to whole logical pixels before it picks the widget
+    // under it, so a click on the image's last device row or column can go to the parent.
+    if (parent)
+        parent->installEventFilter(this);
     static const bool accessibleAsGraphic = (QAccessible::installFactory(imageAccessible), true);
     Q_UNUSED(accessibleAsGraphic);
 }
@@ -125,9 +130,10 @@ const QImage &TImage::shownImage()
     return m_shown;
 }
 
-// Converts the bitmap straight into a 32-bit backing store drawn 1:1, as the window's usually is:
-// one pass over the pixels instead of a conversion into an image and a draw of that. Returns
-// false where it cannot, leaving the painting to QPainter.
+// Converts the bitmap straight into a 32-bit backing store, one pass over the pixels instead of
+// a conversion into an image and a draw of that. On a scaled display it enlarges by the same
+// integer mapping that picking uses (render::shownPixel), so that every bitmap pixel shows and a
+// click picks the one under it. Returns false where it cannot, leaving the painting to QPainter.
 bool TImage::paintDirectly(QPainter &painter, const QRegion &region)
 {
     QPaintDevice *device = painter.paintEngine()->paintDevice();
@@ -137,23 +143,56 @@ bool TImage::paintDirectly(QPainter &painter, const QRegion &region)
     const QTransform toDevice = painter.deviceTransform();
     const bool takesRgb32 = target.format() == QImage::Format_RGB32 ||
                             target.format() == QImage::Format_ARGB32_Premultiplied;
-    if (!takesRgb32 || target.devicePixelRatio() != 1 ||
-        toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::trunc(toDevice.dx()) ||
-        toDevice.dy() != std::trunc(toDevice.dy()))
+    const QPointF originF = toDevice.map(QPointF(0, 0));
+    const QPoint origin = originF.toPoint();
+    if (!takesRgb32 || toDevice.type() > QTransform::TxScale || toDevice.m11() != toDevice.m22() ||
+        originF != QPointF(origin))
         return false;
 
-    const QPoint offset(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy()));
     const TBitmap &bitmap = Bitmap();
-    QRegion visible = region & QRect(0, 0, bitmap.Width(), bitmap.Height());
+    const QSize extent = shownExtent(toDevice.m11());
+    QRegion visible = toDevice.map(region) & QRect(origin, extent) & target.rect();
     if (const QRegion clip = painter.paintEngine()->systemClip(); !clip.isEmpty())
-        visible &= clip.translated(-offset);
-    visible &= target.rect().translated(-offset);
+        visible &= clip;
+    const bool oneToOne = extent == QSize(bitmap.Width(), bitmap.Height());
     for (const QRect &area : visible) {
-        const QPoint at = area.topLeft() + offset;
-        render::copyToRgb32(bitmap, {area.left(), area.top(), area.right() + 1, area.bottom() + 1},
-                            target.scanLine(at.y()) + 4 * at.x(), target.bytesPerLine());
+        std::uint8_t *to = target.scanLine(area.top()) + 4 * area.left();
+        const QRect inImage = area.translated(-origin);
+        const render::Rect part{inImage.left(), inImage.top(), inImage.right() + 1,
+                                inImage.bottom() + 1};
+        if (oneToOne)
+            render::copyToRgb32(bitmap, part, to, target.bytesPerLine());
+        else
+            render::scaleToRgb32(bitmap, extent.width(), extent.height(), part, to,
+                                 target.bytesPerLine());
     }
     return true;
+}
+
+// How many device pixels the bitmap covers at a device pixel ratio.
+QSize TImage::shownExtent(qreal ratio)
+{
+    const TBitmap &bitmap = Bitmap();
+    return {qRound(bitmap.Width() * ratio), qRound(bitmap.Height() * ratio)};
+}
+
+// The bitmap pixel shown under a point of the control, by the mapping the painting uses.
+QPoint TImage::shownPixelAt(QPointF position)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize extent = shownExtent(ratio);
+    const TBitmap &bitmap = Bitmap();
+    return {render::shownPixel(qFloor(position.x() * ratio), bitmap.Width(), extent.width()),
+            render::shownPixel(qFloor(position.y() * ratio), bitmap.Height(), extent.height())};
+}
+
+// Where a mouse event happened on the control, as exactly as it is known: a scaled display rounds
+// position() to whole logical pixels, scenePosition() not. An event that came through no window
+// (sent straight to the widget) has a scene position of no use, and its position is exact.
+QPointF TImage::exactPosition(const QMouseEvent &event, QPointF position) const
+{
+    const QPointF fromScene = event.scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    return (fromScene - position).manhattanLength() <= 1 ? fromScene : position;
 }
 
 void TImage::paintEvent(QPaintEvent *event)
@@ -182,17 +221,43 @@ void TImage::mousePressEvent(QMouseEvent *event)
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
-    const std::optional<TMouseButton> button = mouseButton(event->button());
-    const QPoint at = event->position().toPoint();
+    release(*event, event->position());
+}
+
+// A release at `position` on the control, whichever widget Qt gave it to.
+void TImage::release(const QMouseEvent &event, QPointF position)
+{
+    const std::optional<TMouseButton> button = mouseButton(event.button());
+    const QPoint at = shownPixelAt(exactPosition(event, position));
     if (!button)
         return;
     if (*button == TMouseButton::mbLeft) {
         if (!std::exchange(m_leftPressed, false) || blockedByAnotherWindow())
             return;
-    } else if (!rect().contains(at)) {
+    } else if (!Bitmap().contains(at.x(), at.y())) {
         return;
     }
-    RunHandler([&] { emit MouseUp(this, *button, event->modifiers(), at.x(), at.y()); });
+    RunHandler([&] { emit MouseUp(this, *button, event.modifiers(), at.x(), at.y()); });
+}
+
+bool TImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != parent())
+        return false;
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF position = mouse->position() - QPointF(pos());
+    const QPoint at = shownPixelAt(exactPosition(*mouse, position));
+    if (!isVisible() || !Bitmap().contains(at.x(), at.y()))
+        return false;
+    if (type == QEvent::MouseButtonRelease)
+        release(*mouse, position);
+    else
+        mousePressEvent(mouse);
+    return true;
 }
 
 bool TImage::event(QEvent *event)

@@ -76,10 +76,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     const QImage &shownImage();
     bool paintDirectly(QPainter &painter, const QRegion &region);
+    QSize shownExtent(qreal ratio);
+    QPoint shownPixelAt(QPointF position);
+    QPointF exactPosition(const QMouseEvent &event, QPointF position) const;
+    void release(const QMouseEvent &event, QPointF position);
     bool blockedByAnotherWindow() const;
 
     std::optional<TBitmap> m_bitmap;

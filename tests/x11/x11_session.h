@@ -333,7 +333,7 @@ private:
             throw systemError("fcntl");
         auto server = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", std::string(":") + std::to_string(number), "-screen",
-                                     "0", "1024x768x24", "-nolisten", "tcp", "-displayfd",
+                                     "0", "1600x1200x24", "-nolisten", "tcp", "-displayfd",
                                      std::to_string(ready.writeEnd())},
             Environment::inherited());
         ready.closeWrite();

@@ -7,10 +7,12 @@
 #include "render/crosshair.h"
 #include "render/plane.h"
 #include "render/rampbars.h"
+#include "render/rgb32.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -208,5 +210,86 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
     EXPECT_EQ(describeWaitStatus(quor.waitStatus()), "exit status 0");
     EXPECT_EQ(home.contents(), "  (nothing)\n") << "what quor left in its home and XDG folders";
 }
+
+} // namespace
+
+namespace {
+
+// The plane as the program starts, with the crosshair at (0, 0).
+render::Bitmap24 startPlane()
+{
+    render::Bitmap24 plane(render::planeSize, render::planeSize);
+    render::fillPlane(plane, render::ChannelMode::redGreen, 0);
+    render::toggleCrosshair(plane, 0, 0);
+    return plane;
+}
+
+// Every device pixel of the enlarged plane, against the bitmap pixel it must show.
+testing::AssertionResult showsPlaneEnlarged(const QImage &shot, double factor)
+{
+    const render::Bitmap24 plane = startPlane();
+    const int origin = int(std::lround(56 * factor));
+    const int extent = int(std::lround(256 * factor));
+    for (int dy = 0; dy < extent; ++dy) {
+        for (int dx = 0; dx < extent; ++dx) {
+            const render::Rgb want = render::pixelAt(plane, render::shownPixel(dx, 256, extent),
+                                                     render::shownPixel(dy, 256, extent));
+            const render::Rgb got = shownAt(shot, origin + dx, origin + dy);
+            if (want != got) {
+                std::ostringstream fault;
+                fault << "device pixel (" << dx << ", " << dy << ") of the plane shows " << got
+                      << ", expected " << want;
+                return testing::AssertionFailure() << fault.str();
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+class ScaledWindow : public testing::TestWithParam<double>
+{
+};
+
+// On a scaled display every plane pixel stays visible, undistorted by smoothing, and a click picks
+// the pixel shown under the pointer, the last device row and column included.
+TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "import"})
+        if (!isInstalled(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    const double factor = GetParam();
+    const VirtualScreen screen;
+    const PrivateHome home;
+    Environment env = programEnvironment(screen, home);
+    env.set("QT_SCALE_FACTOR", std::to_string(factor));
+    ChildProcess quor({quorExecutable()}, env);
+    const Environment clients = screen.clientEnvironment();
+    const Window window = findWindow(clients);
+    Camera camera(clients, window);
+
+    QImage shot = camera.shootSettled();
+    ASSERT_EQ(shot.size(), QSize(int(std::lround(385 * factor)), int(std::lround(400 * factor))));
+    EXPECT_TRUE(showsPlaneEnlarged(shot, factor));
+
+    const int origin = int(std::lround(56 * factor));
+    const int extent = int(std::lround(256 * factor));
+    const QPoint swatchCentre(int(std::lround(81 * factor)), int(std::lround(345 * factor)));
+    for (const int offset : {extent - 1, 4, 1, extent / 2 + 1}) {
+        const int px = render::shownPixel(offset, 256, extent);
+        const int py = render::shownPixel(extent - 1 - offset, 256, extent);
+        runTool({"xdotool", "mousemove", "--window", std::to_string(window),
+                 std::to_string(origin + offset), std::to_string(origin + extent - 1 - offset),
+                 "click", "3"},
+                clients);
+        const QImage before = shot;
+        shot = camera.shootSettled(&before);
+        EXPECT_EQ(shownAt(shot, swatchCentre.x(), swatchCentre.y()),
+                  (render::Rgb{std::uint8_t(px), std::uint8_t(py), 0}))
+            << "a click at device offset (" << offset << ", " << extent - 1 - offset
+            << ") picks plane pixel (" << px << ", " << py << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindow, testing::Values(1.25, 1.5, 2.0));
 
 } // namespace
