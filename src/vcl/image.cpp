@@ -108,7 +108,9 @@ void TImage::Invalidate()
 void TImage::Invalidate(const TRect &changed)
 {
     m_shownStale = true;
-    update(QRect(QPoint(changed.left, changed.top), QPoint(changed.right - 1, changed.bottom - 1)));
+    // On a display scaled by a fraction, the device pixels that show bitmap pixel t can reach
+    // into logical pixel t + 1; one more logical pixel right and down covers them.
+    update(QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
 }
 
 void TImage::Refresh()
@@ -151,7 +153,10 @@ bool TImage::paintDirectly(QPainter &painter, const QRegion &region)
 
     const TBitmap &bitmap = Bitmap();
     const QSize extent = shownExtent(toDevice.m11());
-    QRegion visible = toDevice.map(region) & QRect(origin, extent) & target.rect();
+    QRegion visible;
+    for (const QRect &area : region)
+        visible += toDevice.mapRect(QRectF(area)).toAlignedRect();
+    visible &= QRect(origin, extent) & target.rect();
     if (const QRegion clip = painter.paintEngine()->systemClip(); !clip.isEmpty())
         visible &= clip;
     const bool oneToOne = extent == QSize(bitmap.Width(), bitmap.Height());

@@ -215,19 +215,19 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
 
 namespace {
 
-// The plane as the program starts, with the crosshair at (0, 0).
-render::Bitmap24 startPlane()
+// The plane in the start mode, with the crosshair at `pick`.
+render::Bitmap24 planeWithCrosshair(QPoint pick)
 {
     render::Bitmap24 plane(render::planeSize, render::planeSize);
     render::fillPlane(plane, render::ChannelMode::redGreen, 0);
-    render::toggleCrosshair(plane, 0, 0);
+    render::toggleCrosshair(plane, pick.x(), pick.y());
     return plane;
 }
 
 // Every device pixel of the enlarged plane, against the bitmap pixel it must show.
-testing::AssertionResult showsPlaneEnlarged(const QImage &shot, double factor)
+testing::AssertionResult showsPlaneEnlarged(const QImage &shot, double factor, QPoint pick)
 {
-    const render::Bitmap24 plane = startPlane();
+    const render::Bitmap24 plane = planeWithCrosshair(pick);
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
     for (int dy = 0; dy < extent; ++dy) {
@@ -269,7 +269,7 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
 
     QImage shot = camera.shootSettled();
     ASSERT_EQ(shot.size(), QSize(int(std::lround(385 * factor)), int(std::lround(400 * factor))));
-    EXPECT_TRUE(showsPlaneEnlarged(shot, factor));
+    EXPECT_TRUE(showsPlaneEnlarged(shot, factor, QPoint(0, 0)));
 
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
@@ -287,6 +287,8 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
                   (render::Rgb{std::uint8_t(px), std::uint8_t(py), 0}))
             << "a click at device offset (" << offset << ", " << extent - 1 - offset
             << ") picks plane pixel (" << px << ", " << py << ")";
+        EXPECT_TRUE(showsPlaneEnlarged(shot, factor, QPoint(px, py)))
+            << "with the crosshair moved to (" << px << ", " << py << ")";
     }
 }
 
