@@ -6,6 +6,7 @@
 // to it, so that the same run can be repeated.
 
 #include "Unit1.h"
+#include "qt_warnings.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -201,11 +203,13 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtwarnings::exitOnUnexpected();
     const Options options = parseOptions(argc, argv);
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     application.Initialize();
-    TForm1 form;
+    const std::unique_ptr<TForm1> created = NewForm<TForm1>();
+    TForm1 &form = *created;
     form.show();
     QApplication::processEvents();
 

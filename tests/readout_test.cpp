@@ -13,14 +13,13 @@ struct ReadoutCase
     const char *redHex;
     const char *greenHex;
     const char *blueHex;
-    const char *text;
 };
 
 class Readout : public testing::TestWithParam<ReadoutCase>
 {
 };
 
-TEST_P(Readout, WritesDecimalHexAndColorText)
+TEST_P(Readout, WritesDecimalAndHex)
 {
     const ReadoutCase &c = GetParam();
     EXPECT_EQ(decimalText(c.color.red), c.red);
@@ -29,16 +28,14 @@ TEST_P(Readout, WritesDecimalHexAndColorText)
     EXPECT_EQ(hexText(c.color.red), c.redHex);
     EXPECT_EQ(hexText(c.color.green), c.greenHex);
     EXPECT_EQ(hexText(c.color.blue), c.blueHex);
-    EXPECT_EQ(colorText(c.color), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Components, Readout,
-    testing::Values(ReadoutCase{{0, 0, 0}, "0", "0", "0", "00", "00", "00", "#000000"},
-                    ReadoutCase{{255, 8, 0}, "255", "8", "0", "FF", "08", "00", "#FF0800"},
-                    ReadoutCase{{10, 171, 205}, "10", "171", "205", "0A", "AB", "CD", "#0AABCD"},
-                    ReadoutCase{{255, 128, 0}, "255", "128", "0", "FF", "80", "00", "#FF8000"},
-                    ReadoutCase{{9, 15, 16}, "9", "15", "16", "09", "0F", "10", "#090F10"},
-                    ReadoutCase{{99, 100, 254}, "99", "100", "254", "63", "64", "FE", "#6364FE"},
-                    ReadoutCase{
-                        {255, 255, 255}, "255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
+    testing::Values(ReadoutCase{{0, 0, 0}, "0", "0", "0", "00", "00", "00"},
+                    ReadoutCase{{255, 8, 0}, "255", "8", "0", "FF", "08", "00"},
+                    ReadoutCase{{10, 171, 205}, "10", "171", "205", "0A", "AB", "CD"},
+                    ReadoutCase{{255, 128, 0}, "255", "128", "0", "FF", "80", "00"},
+                    ReadoutCase{{9, 15, 16}, "9", "15", "16", "09", "0F", "10"},
+                    ReadoutCase{{99, 100, 254}, "99", "100", "254", "63", "64", "FE"},
+                    ReadoutCase{{255, 255, 255}, "255", "255", "255", "FF", "FF", "FF"}));

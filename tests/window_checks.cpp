@@ -42,11 +42,15 @@ QString barsDisagreement(TForm1 &form)
 
 QString readoutDisagreement(TForm1 &form, render::Rgb picked)
 {
-    const QString expected[7] = {
-        text(render::decimalText(picked.red)),  text(render::decimalText(picked.green)),
-        text(render::decimalText(picked.blue)), text(render::hexText(picked.red)),
-        text(render::hexText(picked.green)),    text(render::hexText(picked.blue)),
-        text(render::colorText(picked))};
+    const QString expected[7] = {text(render::decimalText(picked.red)),
+                                 text(render::decimalText(picked.green)),
+                                 text(render::decimalText(picked.blue)),
+                                 text(render::hexText(picked.red)),
+                                 text(render::hexText(picked.green)),
+                                 text(render::hexText(picked.blue)),
+                                 u'#' + text(render::hexText(picked.red)) +
+                                     text(render::hexText(picked.green)) +
+                                     text(render::hexText(picked.blue))};
     const QString shown[7] = {form.Label4->Caption(), form.Label5->Caption(),
                               form.Label6->Caption(), form.Label7->Caption(),
                               form.Label8->Caption(), form.Label9->Caption(),

@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "qt_warnings.h"
 #include "render/crosshair.h"
 #include "render/rampbars.h"
 #include "vcl/application.h"
@@ -15,6 +16,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // Fails the running test with the first thing in which the window disagrees with its controls.
@@ -28,9 +30,52 @@
 
 namespace {
 
-std::unique_ptr<TForm1> shownForm()
+// The window with a way to fail its rendering steps, as a failing platform call inside one would.
+class FailingForm : public TForm1
 {
-    auto form = std::make_unique<TForm1>();
+public:
+    // Makes the given call of one step throw, counted from now; every other call goes through.
+    void failOnCall(const QString &step, int call)
+    {
+        m_step = step;
+        m_failingCall = call;
+        m_calls = 0;
+    }
+    void failEveryCall(const QString &step) { failOnCall(step, 0); }
+    void failNothing() { m_step.clear(); }
+
+protected:
+    void stepStarting(std::string_view name) override
+    {
+        if (QLatin1StringView(name.data(), qsizetype(name.size())) != m_step)
+            return;
+        if (++m_calls == m_failingCall || m_failingCall == 0)
+            throw std::runtime_error("Injected failure in " + std::string(name));
+    }
+
+private:
+    QString m_step;
+    int m_failingCall = 0;
+    int m_calls = 0;
+};
+
+// Notes what the form's reference held when the first rendering step of OnCreate ran.
+class ReferenceCheckingForm : public TForm1
+{
+public:
+    static inline std::optional<TForm1 *> referenceAtFirstStep;
+
+protected:
+    void stepStarting(std::string_view) override
+    {
+        if (!referenceAtFirstStep)
+            referenceAtFirstStep = Form1;
+    }
+};
+
+template <class Form = TForm1> std::unique_ptr<Form> shownForm()
+{
+    auto form = NewForm<Form>();
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
@@ -61,15 +106,6 @@ void playEvent(TForm1 &form, const QString &event)
     } else {
         QFAIL(qPrintable("no such event: " + event));
     }
-}
-
-// Makes the given call of one rendering step throw; every other call goes through.
-void failOnCall(const QString &step, int call)
-{
-    renderingStepProbe = [step, call, calls = 0](std::string_view name) mutable {
-        if (QLatin1StringView(name.data(), qsizetype(name.size())) == step && ++calls == call)
-            throw std::runtime_error("Injected failure in " + std::string(name));
-    };
 }
 
 QMessageBox *openErrorBox()
@@ -125,6 +161,7 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void createFormStoresTheReferenceBeforeOnCreate();
     void startsInModeRGBWithEverythingAtZero();
     void tabVisitsSlidersCheckedModeButtonAndField();
     void storedPicturesAreWhatStartRenders_data();
@@ -148,14 +185,30 @@ private slots:
     void colourTextShowsWhole_data();
     void colourTextShowsWhole();
     void captionsAndReadoutShowWhole();
+    void init();
     void cleanup();
 };
 
+void WindowTest::init()
+{
+    qtwarnings::failTestOnUnexpected();
+}
+
 void WindowTest::cleanup()
 {
-    renderingStepProbe = nullptr;
     while (QMessageBox *box = openErrorBox())
         box->close();
+}
+
+void WindowTest::createFormStoresTheReferenceBeforeOnCreate()
+{
+    TForm1 *const mainForm = std::exchange(Form1, nullptr);
+    Application->CreateForm<ReferenceCheckingForm>(Form1);
+    TForm1 *const created = std::exchange(Form1, mainForm);
+
+    QVERIFY(created);
+    QVERIFY(ReferenceCheckingForm::referenceAtFirstStep.has_value());
+    QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, created);
 }
 
 void WindowTest::startsInModeRGBWithEverythingAtZero()
@@ -503,9 +556,9 @@ void WindowTest::failingStepLeavesTheWindowWhole()
     QFETCH(QString, event);
     QFETCH(QString, step);
     QFETCH(int, call);
-    const auto form = shownForm();
+    const auto form = shownForm<FailingForm>();
     QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(20, 30));
-    failOnCall(step, call);
+    form->failOnCall(step, call);
 
     playEvent(*form, event);
 
@@ -513,7 +566,7 @@ void WindowTest::failingStepLeavesTheWindowWhole()
     QVERIFY(box);
     QCOMPARE(box->text(), "Injected failure in " + step + ".");
     box->close();
-    renderingStepProbe = nullptr;
+    form->failNothing();
     CHECK_AGREEMENT(*form);
     form->activateWindow();
     playEvent(*form, "third slider key");
@@ -522,16 +575,13 @@ void WindowTest::failingStepLeavesTheWindowWhole()
 
 void WindowTest::failingRedrawIsRepeatedAtTheNextEvent()
 {
-    const auto form = shownForm();
-    renderingStepProbe = [](std::string_view name) {
-        if (name == "mkColTable")
-            throw std::runtime_error("Plane unavailable");
-    };
+    const auto form = shownForm<FailingForm>();
+    form->failEveryCall("mkColTable");
     playEvent(*form, "third slider key");
     QVERIFY(openErrorBox());
     openErrorBox()->close();
 
-    renderingStepProbe = nullptr;
+    form->failNothing();
     form->activateWindow();
     playEvent(*form, "position slider key");
 
@@ -619,6 +669,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtwarnings::exitOnUnexpected();
     TApplication application(argc, argv);
     application.Initialize();
     WindowTest test;

@@ -31,7 +31,14 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
 
 TForm::~TForm() = default;
 
-void TForm::Loaded()
+void TForm::Load()
+{
+    ReadDescription();
+    fitScrollAreaToControls();
+    RunHandler([this] { emit Create(this); });
+}
+
+void TForm::fitScrollAreaToControls()
 {
     if (auto *scroll = findChild<QScrollArea *>(); scroll && scroll->widget()) {
         QWidget *client = scroll->widget();
@@ -44,5 +51,4 @@ void TForm::Loaded()
                 covered |= control->geometry();
         client->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
     }
-    RunHandler([this] { emit Create(this); });
 }
