@@ -41,6 +41,7 @@ public slots:
     void Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 private:
+    void fitTextGroups();
     render::ChannelMode checkedMode() const;
     void redrawForMode();
     void nameChannels();
