@@ -48,14 +48,21 @@ public:
 
 protected:
     // Follows the desktop's palette when it changes, a switch to a dark theme say.
-    // A style draws its own frame and padding, and so leaves its own room for the text.
     void changeEvent(QEvent *event) override
     {
         QLineEdit::changeEvent(event);
         if (event->type() == QEvent::PaletteChange && !m_applyingColor)
             applyColor();
         if (event->type() == QEvent::StyleChange)
-            fitTexts();
+            followStyle();
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool handled = QLineEdit::event(event);
+        if (event->type() == QEvent::Polish)
+            followStyle();
+        return handled;
     }
 
     // Entering by the keyboard selects the whole text and leaves the cursor at its end; leaving
@@ -71,6 +78,16 @@ protected:
     }
 
 private:
+    // A style leaves its own room for the text. Some (Adwaita) also pad every field's text by
+    // several pixels on each side, a padding that belongs inside the field's frame: a field drawn
+    // without one keeps its text flush with its edges, as the form laid it out.
+    void followStyle()
+    {
+        if (!hasFrame() && !textMargins().isNull())
+            setTextMargins(QMargins());
+        fitTexts();
+    }
+
     void fitTexts()
     {
         if (m_fitted.isEmpty())
