@@ -14,6 +14,10 @@ packages=(
     python3-pyatspi at-spi2-core dbus
     # hardening-check, and the desktop files' and the package's checks
     devscripts desktop-file-utils appstream dpkg-dev
+    # the window tests under Debian's Adwaita styles
+    adwaita-qt6
+    # the metric-compatible Tahoma the window is laid out for, and tested in
+    fonts-wine
 )
 
 missing=()
