@@ -20,6 +20,10 @@ packages=(
     weston
     qt6-wayland
     wl-clipboard
+    # the window tests under Debian's Adwaita styles
+    adwaita-qt6
+    # the metric-compatible Tahoma the window is laid out for, and tested in
+    fonts-wine
 )
 
 missing=()

@@ -30,6 +30,15 @@ QString channelName(render::Channel channel)
     return QStringLiteral("Blue");
 }
 
+// Every text that a readout of one component can show: the form for each value from 0 to 255.
+QStringList everyForm(std::string (*form)(std::uint8_t))
+{
+    QStringList forms;
+    for (int value = 0; value <= 255; ++value)
+        forms << qtString(form(std::uint8_t(value)));
+    return forms;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : TForm(parent) {}
@@ -37,6 +46,7 @@ TForm1::TForm1(QWidget *parent) : TForm(parent) {}
 void TForm1::ReadDescription()
 {
     setupUi(this);
+    fitTextGroups();
     connectHandlers();
 }
 
@@ -53,6 +63,23 @@ void TForm1::connectHandlers()
 }
 
 void TForm1::stepStarting(std::string_view) {}
+
+// Texts that read together keep one size between them; the readouts keep the size their widest
+// text needs, so that it does not change from colour to colour.
+void TForm1::fitTextGroups()
+{
+    const QStringList decimals = everyForm(render::decimalText);
+    const QStringList hexes = everyForm(render::hexText);
+    TLabel::FitTogether({Label10, Label11});
+    TLabel::FitTogether({Label1, Label2, Label3});
+    TLabel::FitTogether({Label4, Label5, Label6}, decimals);
+    TLabel::FitTogether({Label7, Label8, Label9}, hexes);
+    // The widest colour text is "#" and the widest hexadecimal form three times over.
+    QStringList colourTexts;
+    for (const QString &hex : hexes)
+        colourTexts << u'#' + hex + hex + hex;
+    Edit1->FitTexts(colourTexts);
+}
 
 render::ChannelMode TForm1::checkedMode() const
 {

@@ -44,6 +44,7 @@ protected:
 
 private:
     void connectHandlers();
+    void fitTextGroups();
     render::ChannelMode checkedMode() const;
     void redrawForMode();
     void nameChannels();

@@ -6,7 +6,8 @@
 #include <memory>
 
 // A top-level window whose controls stand at fixed places in a scrollable client area, in the
-// button-face colour and an 8-point "Tahoma" (the desktop's sans-serif where Tahoma is missing).
+// button-face colour and an 8-point "Tahoma" (Wine's, where Debian's fonts-wine is installed; the
+// desktop's sans-serif where no Tahoma is found).
 class TForm : public QWidget
 {
     Q_OBJECT
