@@ -2,6 +2,7 @@
 
 #include "vcl/fit.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 
 // A text that sizes itself to its caption, keeping its top-left corner. It never grows wider than
@@ -25,9 +26,24 @@ public:
         setFont(
             fontFitting(parentWidget() ? parentWidget()->font() : font(), caption, m_laidOutWidth));
         setText(caption);
-        adjustSize();
+        followCaptionWidth();
     }
 
 private:
+    // Sizes the label to its caption only when the caption's width or the font changed: laying
+    // out the text again costs more than measuring its advance, and a readout that counts up
+    // mostly keeps its width.
+    void followCaptionWidth()
+    {
+        const qreal advance = QFontMetricsF(font()).horizontalAdvance(text());
+        if (advance == m_sizedAdvance && font() == m_sizedFont)
+            return;
+        adjustSize();
+        m_sizedAdvance = advance;
+        m_sizedFont = font();
+    }
+
     int m_laidOutWidth = 0;
+    qreal m_sizedAdvance = -1;
+    QFont m_sizedFont;
 };
