@@ -26,6 +26,13 @@ Bytes16 spread(Bytes16 pixels)
     return __builtin_shuffle(pixels, spreadPixels) | opaque;
 }
 
+// Four pixels stored straight from the register: gathering a group's four in an array first
+// made the compiler write them to the stack on the way.
+void store(std::uint8_t *to, Bytes16 pixels)
+{
+    std::memcpy(to, &pixels, sizeof pixels);
+}
+
 } // namespace
 
 // Built for baseline x86-64 and for SSSE3, whose byte shuffle does a group of four pixels in
@@ -35,23 +42,26 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
 {
     if (area.left < 0 || area.top < 0 || area.right > from.width() || area.bottom > from.height())
         throw std::out_of_range("copyToRgb32: area outside the bitmap");
+    if (area.top >= area.bottom)
+        return;
     const int width = area.right - area.left;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint8_t *source = from.scanLine(y) + 3 * area.left;
-        std::uint8_t *target = to + (y - area.top) * toStride;
+    // A group reads 16 bytes for its 12, so it must not run past the bitmap's last pixel.
+    const int groupEnd = 3 * (from.width() - area.left);
+    // The area is checked above, so rows are walked by the stride, not looked up one by one.
+    const std::uint8_t *source = from.scanLine(area.top) + 3 * area.left;
+    std::uint8_t *target = to;
+    for (int y = area.top; y < area.bottom; ++y, source += from.stride(), target += toStride) {
         int x = 0;
-        // A group reads 16 bytes for its 12, so it must not run past the bitmap's last pixel.
-        const int groupEnd = 3 * (from.width() - area.left);
         // Sixteen pixels are three whole loads, each byte loaded once.
         for (; x + 16 <= width && 3 * x + 48 <= groupEnd; x += 16) {
             Bytes16 a, b, c;
             std::memcpy(&a, source + 3 * x, sizeof a);
             std::memcpy(&b, source + 3 * x + 16, sizeof b);
             std::memcpy(&c, source + 3 * x + 32, sizeof c);
-            const Bytes16 out[4] = {spread(a), spread(__builtin_shuffle(a, b, from12)),
-                                    spread(__builtin_shuffle(b, c, from8)),
-                                    spread(__builtin_shuffle(c, c, from4))};
-            std::memcpy(target + 4 * x, out, sizeof out);
+            store(target + 4 * x, spread(a));
+            store(target + 4 * x + 16, spread(__builtin_shuffle(a, b, from12)));
+            store(target + 4 * x + 32, spread(__builtin_shuffle(b, c, from8)));
+            store(target + 4 * x + 48, spread(__builtin_shuffle(c, c, from4)));
         }
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {
             Bytes16 pixels;
