@@ -1,7 +1,7 @@
 // The latency a user feels: from a key press on the third slider to the first changed pixel of
 // the plane on the screen, in a private Xvfb server, against a baseline window in the same run.
 //
-// Usage: latency_bench QUOR BASELINE [PRESSES]
+// Usage: latency_bench QUOR BASELINE [PRESSES [PEER]]
 //
 // Both programs run side by side, Quor at the screen's top-left corner (no window manager) and the
 // baseline (bench/slider_window) moved beside it. The presses alternate between them: the window
@@ -9,9 +9,17 @@
 // until XGetImage of one plane pixel, polled, returns a colour other than the one before the
 // press. Keys alternate Down and Up, so the slider moves one step each time, there and back.
 // The plane pixel watched is (128, 128), away from Quor's crosshair at the start.
+//
+// PEER, when given, is KDE's kcolorchooser (Debian package kcolorchooser; it shows Qt 5's colour
+// dialog), moved below the other two and timed in turn with them: its value slider, the grey
+// strip at the right, takes no keys, so XTest presses the mouse button on the strip, at two
+// heights in turn, and the time runs to the first changed pixel of the dialog's colour preview.
+// Its window is found by its English title, so LANG must be unset, C or English.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 // Brings in Xlib, whose macros must come after every other header.
@@ -35,6 +43,15 @@ constexpr int baselineLeft = 400;
 
 using DisplayPtr = std::unique_ptr<Display, int (*)(Display *)>;
 
+// kcolorchooser's window at the place it is moved to; on it, the value strip and a pixel of the
+// colour preview.
+constexpr int peerLeft = 0;
+constexpr int peerTop = 420;
+constexpr int peerStripX = 492;
+constexpr int peerStripHeights[2] = {70, 170};
+constexpr int peerPreviewX = 276;
+constexpr int peerPreviewY = 300;
+
 struct Target
 {
     std::string name;
@@ -42,7 +59,9 @@ struct Target
     int rootX; // the watched pixel on the screen
     int rootY;
     std::vector<double> milliseconds;
-    bool down = true; // the next key
+    bool forth = true; // Down rather than Up next; the first height rather than the second
+    // Where the mouse presses on the screen instead of a key, when the slider takes no keys.
+    std::optional<std::array<XPoint, 2>> clicks;
 };
 
 unsigned long rootPixel(Display *display, int x, int y)
@@ -74,6 +93,11 @@ void pressAndRelease(Display *display, KeySym key)
     XSync(display, False);
 }
 
+short shortOf(int value)
+{
+    return static_cast<short>(value);
+}
+
 void focus(Display *display, Window window)
 {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -82,24 +106,40 @@ void focus(Display *display, Window window)
     std::this_thread::sleep_for(60ms);
 }
 
-// One key press on the target's slider, timed to the first changed pixel of its plane.
-double timeOnePress(Display *display, Target &target)
+// Presses (or releases) the key or the mouse button that moves the target's slider.
+void sendInput(Display *display, const Target &target, bool press)
+{
+    if (target.clicks) {
+        XTestFakeButtonEvent(display, Button1, press, CurrentTime);
+    } else {
+        const KeySym key = target.forth ? XK_Down : XK_Up;
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), press, CurrentTime);
+    }
+}
+
+// One step of the target's slider, timed from the press to the first changed pixel.
+double timeOneStep(Display *display, Target &target)
 {
     focus(display, target.window);
+    if (target.clicks) {
+        const XPoint at = (*target.clicks)[target.forth ? 0 : 1];
+        XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+        XSync(display, False);
+        std::this_thread::sleep_for(30ms);
+    }
     const unsigned long before = rootPixel(display, target.rootX, target.rootY);
-    const unsigned int code = XKeysymToKeycode(display, target.down ? XK_Down : XK_Up);
-    target.down = !target.down;
     const auto pressed = Clock::now();
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    sendInput(display, target, true);
     XFlush(display);
     while (rootPixel(display, target.rootX, target.rootY) == before) {
         if (Clock::now() - pressed > 5s)
-            throw std::runtime_error(target.name + ": the plane did not change within 5 s");
+            throw std::runtime_error(target.name + ": nothing changed within 5 s");
         std::this_thread::sleep_for(50us);
     }
     const auto changed = Clock::now();
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    sendInput(display, target, false);
     XSync(display, False);
+    target.forth = !target.forth;
     return std::chrono::duration<double, std::milli>(changed - pressed).count();
 }
 
@@ -120,10 +160,11 @@ double quantile(std::vector<double> values, double q)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s QUOR BASELINE [PRESSES]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s QUOR BASELINE [PRESSES [PEER]]\n", argv[0]);
         return 2;
     }
     const int presses = argc > 3 ? std::stoi(argv[3]) : 200;
+    const bool withPeer = argc > 4;
 
     const VirtualScreen screen;
     const DisplayPtr display(XOpenDisplay(screen.name().c_str()), XCloseDisplay);
@@ -133,39 +174,47 @@ int main(int argc, char **argv)
     if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor))
         throw std::runtime_error("the X server has no XTest");
 
-    const PrivateHome quorHome, baselineHome;
+    const PrivateHome quorHome, baselineHome, peerHome;
     const ChildProcess quor({argv[1]}, programEnvironment(screen, quorHome));
-    Target quorTarget{
-        "quor", windowNamed(screen.clientEnvironment(), "^Quor 0\\.03$"), watchedX, watchedY, {}};
+    std::vector<Target> targets;
+    const auto addTarget = [&](const std::string &name, const std::string &title, int x, int y) {
+        targets.push_back(
+            {name, windowNamed(screen.clientEnvironment(), title), x, y, {}, true, std::nullopt});
+    };
+    addTarget("quor", "^Quor 0\\.03$", watchedX, watchedY);
     const ChildProcess baseline({argv[2]}, programEnvironment(screen, baselineHome));
-    Target baselineTarget{"baseline",
-                          windowNamed(screen.clientEnvironment(), "^Slider baseline$"),
-                          baselineLeft + watchedX,
-                          watchedY,
-                          {}};
-    XMoveWindow(display.get(), baselineTarget.window, baselineLeft, 0);
+    addTarget("baseline", "^Slider baseline$", baselineLeft + watchedX, watchedY);
+    XMoveWindow(display.get(), targets.back().window, baselineLeft, 0);
+    std::optional<ChildProcess> peer;
+    if (withPeer) {
+        peer.emplace(std::vector<std::string>{argv[4]}, programEnvironment(screen, peerHome));
+        addTarget("peer", "^Select Color", peerLeft + peerPreviewX, peerTop + peerPreviewY);
+        const short stripX = shortOf(peerLeft + peerStripX);
+        targets.back().clicks = {XPoint{stripX, shortOf(peerTop + peerStripHeights[0])},
+                                 XPoint{stripX, shortOf(peerTop + peerStripHeights[1])}};
+        XMoveWindow(display.get(), targets.back().window, peerLeft, peerTop);
+    }
     XSync(display.get(), False);
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(1s);
 
     // Tab from the first slider, where Quor starts, to the third.
-    focus(display.get(), quorTarget.window);
+    focus(display.get(), targets.front().window);
     pressAndRelease(display.get(), XK_Tab);
     pressAndRelease(display.get(), XK_Tab);
     std::this_thread::sleep_for(100ms);
 
-    for (int i = 0; i < presses; ++i) {
-        quorTarget.milliseconds.push_back(timeOnePress(display.get(), quorTarget));
-        baselineTarget.milliseconds.push_back(timeOnePress(display.get(), baselineTarget));
-    }
+    for (int i = 0; i < presses; ++i)
+        for (Target &target : targets)
+            target.milliseconds.push_back(timeOneStep(display.get(), target));
 
-    std::printf("%d key presses each, alternating; milliseconds from the press to the first "
-                "changed plane pixel:\n",
+    std::printf("%d steps each, in turn; milliseconds from the press to the first changed "
+                "pixel:\n",
                 presses);
-    for (const Target *target : {&quorTarget, &baselineTarget})
-        std::printf("  %-10s median %6.2f   10th percentile %6.2f   90th percentile %6.2f\n",
-                    target->name.c_str(), median(target->milliseconds),
-                    quantile(target->milliseconds, 0.1), quantile(target->milliseconds, 0.9));
-    std::printf("  against the baseline: %.2fx (medians)\n",
-                median(quorTarget.milliseconds) / median(baselineTarget.milliseconds));
+    for (const Target &target : targets)
+        std::printf("  %-10s median %6.2f   10th percentile %6.2f   90th percentile %6.2f   "
+                    "%.2fx the baseline\n",
+                    target.name.c_str(), median(target.milliseconds),
+                    quantile(target.milliseconds, 0.1), quantile(target.milliseconds, 0.9),
+                    median(target.milliseconds) / median(targets[1].milliseconds));
     return 0;
 }
