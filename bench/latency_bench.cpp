@@ -33,6 +33,8 @@ using namespace x11session;
 
 namespace {
 
+using DisplayPtr = std::unique_ptr<Display, int (*)(Display *)>;
+
 // Where both windows show their plane, in client coordinates, and the pixel of it watched.
 constexpr int planeLeft = 56;
 constexpr int planeTop = 56;
@@ -40,8 +42,6 @@ constexpr int watchedX = planeLeft + 128;
 constexpr int watchedY = planeTop + 128;
 // Where the baseline's window is moved, clear of Quor's 385 pixels.
 constexpr int baselineLeft = 400;
-
-using DisplayPtr = std::unique_ptr<Display, int (*)(Display *)>;
 
 // kcolorchooser's window at the place it is moved to; on it, the value strip and a pixel of the
 // colour preview.
