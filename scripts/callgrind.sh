@@ -5,10 +5,11 @@
 #
 #   scripts/callgrind.sh [steps] [window_bench]
 #
-# steps: drag steps counted (default 20); window_bench: the benchmark program (default the
-# release build's). Needs valgrind. Only the steps are counted, not the start-up or the steps
+# steps: drag steps counted (default 20); window_bench: the benchmark program, from the
+# repository's root (default the release build's). Needs valgrind. Only the steps are counted, not the start-up or the steps
 # that warm the font caches first (window_bench --drag-steps=N, --toggle-collect below).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 steps=${1:-20}
 bench=${2:-build/release/bench/window_bench}
