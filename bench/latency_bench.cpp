@@ -155,46 +155,46 @@ double quantile(std::vector<double> values, double q)
     return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Starts the programs, times `presses` steps of each in turn and prints the medians.
+int measure(const std::string &quorPath, const std::string &baselinePath, int presses,
+            const std::optional<std::string> &peerPath)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s QUOR BASELINE [PRESSES [PEER]]\n", argv[0]);
-        return 2;
-    }
-    const int presses = argc > 3 ? std::stoi(argv[3]) : 200;
-    const bool withPeer = argc > 4;
-
     const VirtualScreen screen;
     const DisplayPtr display(XOpenDisplay(screen.name().c_str()), XCloseDisplay);
     if (!display)
         throw std::runtime_error("cannot open " + screen.name());
+    // Xlib's own handler ends the process at an X error, before the programs and the server are
+    // stopped; a window that vanished is reported by the step that waits for it instead.
+    XSetErrorHandler([](Display *, XErrorEvent *error) {
+        std::fprintf(stderr, "latency_bench: X error %d\n", error->error_code);
+        return 0;
+    });
     int event, error, major, minor;
     if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor))
         throw std::runtime_error("the X server has no XTest");
 
     const PrivateHome quorHome, baselineHome, peerHome;
-    const ChildProcess quor({argv[1]}, programEnvironment(screen, quorHome));
+    const ChildProcess quor({quorPath}, programEnvironment(screen, quorHome));
     std::vector<Target> targets;
     const auto addTarget = [&](const std::string &name, const std::string &title, int x, int y) {
         targets.push_back(
             {name, windowNamed(screen.clientEnvironment(), title), x, y, {}, true, std::nullopt});
     };
     addTarget("quor", "^Quor 0\\.03$", watchedX, watchedY);
-    const ChildProcess baseline({argv[2]}, programEnvironment(screen, baselineHome));
+    const ChildProcess baseline({baselinePath}, programEnvironment(screen, baselineHome));
     addTarget("baseline", "^Slider baseline$", baselineLeft + watchedX, watchedY);
     XMoveWindow(display.get(), targets.back().window, baselineLeft, 0);
+    XSync(display.get(), False);
     std::optional<ChildProcess> peer;
-    if (withPeer) {
-        peer.emplace(std::vector<std::string>{argv[4]}, programEnvironment(screen, peerHome));
+    if (peerPath) {
+        peer.emplace(std::vector<std::string>{*peerPath}, programEnvironment(screen, peerHome));
         addTarget("peer", "^Select Color", peerLeft + peerPreviewX, peerTop + peerPreviewY);
         const short stripX = shortOf(peerLeft + peerStripX);
         targets.back().clicks = {XPoint{stripX, shortOf(peerTop + peerStripHeights[0])},
                                  XPoint{stripX, shortOf(peerTop + peerStripHeights[1])}};
         XMoveWindow(display.get(), targets.back().window, peerLeft, peerTop);
+        XSync(display.get(), False);
     }
-    XSync(display.get(), False);
     std::this_thread::sleep_for(1s);
 
     // Tab from the first slider, where Quor starts, to the third.
@@ -217,4 +217,22 @@ int main(int argc, char **argv)
                     quantile(target.milliseconds, 0.1), quantile(target.milliseconds, 0.9),
                     median(target.milliseconds) / median(targets[1].milliseconds));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s QUOR BASELINE [PRESSES [PEER]]\n", argv[0]);
+        return 2;
+    }
+    // A failure must unwind, so that the programs and the X server started are stopped.
+    try {
+        return measure(argv[1], argv[2], argc > 3 ? std::stoi(argv[3]) : 200,
+                       argc > 4 ? std::optional<std::string>(argv[4]) : std::nullopt);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "latency_bench: %s\n", failure.what());
+        return 1;
+    }
 }
