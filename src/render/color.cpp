@@ -3,6 +3,7 @@
 #include "render/bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace render {
@@ -22,16 +23,20 @@ void fillRect(Bitmap24 &bitmap, Rect rect, ColorValue color)
     const int right = std::min(rect.right, bitmap.width());
     const int top = std::max(rect.top, 0);
     const int bottom = std::min(rect.bottom, bitmap.height());
+    if (left >= right || top >= bottom)
+        return;
+    // The first row pixel by pixel, the others as copies of it.
     const Rgb c = toRgb(color);
-    for (int y = top; y < bottom; ++y) {
-        std::uint8_t *row = bitmap.scanLine(y);
-        for (int x = left; x < right; ++x) {
-            std::uint8_t *pixel = row + Bitmap24::bytesPerPixel * x;
-            pixel[byteOffset(Channel::red)] = c.red;
-            pixel[byteOffset(Channel::green)] = c.green;
-            pixel[byteOffset(Channel::blue)] = c.blue;
-        }
+    std::uint8_t *first = bitmap.scanLine(top) + Bitmap24::bytesPerPixel * left;
+    for (int x = left; x < right; ++x) {
+        std::uint8_t *pixel = first + Bitmap24::bytesPerPixel * (x - left);
+        pixel[byteOffset(Channel::red)] = c.red;
+        pixel[byteOffset(Channel::green)] = c.green;
+        pixel[byteOffset(Channel::blue)] = c.blue;
     }
+    const std::size_t rowBytes = std::size_t{Bitmap24::bytesPerPixel} * (right - left);
+    for (int y = top + 1; y < bottom; ++y)
+        std::memcpy(bitmap.scanLine(y) + Bitmap24::bytesPerPixel * left, first, rowBytes);
 }
 
 } // namespace render

@@ -23,34 +23,34 @@ Bytes16 spread(Bytes16 pixels)
            opaque;
 }
 
-// Bytes 12..27, 8..23 and 4..19 of two consecutive 16-byte loads (one byte alignment each).
-Bytes16 from12(Bytes16 a, Bytes16 b)
-{
-    return __builtin_shufflevector(a, b, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                                   27);
-}
-Bytes16 from8(Bytes16 a, Bytes16 b)
-{
-    return __builtin_shufflevector(a, b, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                   23);
-}
-Bytes16 from4(Bytes16 a)
-{
-    return __builtin_shufflevector(a, a, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19);
-}
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-// Four pixels stored straight from the register: gathering a group's four in an array first
-// made the compiler write them to the stack on the way.
-void store(std::uint8_t *to, Bytes16 pixels)
+// Eight pixels: the 24 bytes at `from` as two groups of four, each spread within its own half,
+// which AVX2's byte shuffle does in one instruction. Reads 28 bytes, writes 32 straight from the
+// register (gathering pixels in an array first made the compiler write them to the stack).
+void convertEight(const std::uint8_t *from, std::uint8_t *to)
 {
+    Bytes16 low, high;
+    std::memcpy(&low, from, sizeof low);
+    std::memcpy(&high, from + 12, sizeof high);
+    Bytes32 pixels =
+        __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    constexpr Bytes32 opaque8 = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+                                 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    pixels =
+        __builtin_shufflevector(pixels, pixels, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0,
+                                16, 17, 18, 16, 19, 20, 21, 16, 22, 23, 24, 16, 25, 26, 27, 16) |
+        opaque8;
     std::memcpy(to, &pixels, sizeof pixels);
 }
 
 } // namespace
 
-// Built for baseline x86-64 and for SSSE3, whose byte shuffle does a group of four pixels in
-// one instruction; the loader picks the version the processor runs.
-__attribute__((target_clones("ssse3", "default"))) void
+// Built for baseline x86-64, for SSSE3, whose byte shuffle does a group of four pixels in one
+// instruction, and for AVX2, whose does two groups; the loader picks the version the processor
+// runs.
+__attribute__((target_clones("avx2", "ssse3", "default"))) void
 copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t toStride)
 {
     if (area.left < 0 || area.top < 0 || area.right > from.width() || area.bottom > from.height())
@@ -65,16 +65,10 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
     std::uint8_t *target = to;
     for (int y = area.top; y < area.bottom; ++y, source += from.stride(), target += toStride) {
         int x = 0;
-        // Sixteen pixels are three whole loads, each byte loaded once.
-        for (; x + 16 <= width && 3 * x + 48 <= groupEnd; x += 16) {
-            Bytes16 a, b, c;
-            std::memcpy(&a, source + 3 * x, sizeof a);
-            std::memcpy(&b, source + 3 * x + 16, sizeof b);
-            std::memcpy(&c, source + 3 * x + 32, sizeof c);
-            store(target + 4 * x, spread(a));
-            store(target + 4 * x + 16, spread(from12(a, b)));
-            store(target + 4 * x + 32, spread(from8(b, c)));
-            store(target + 4 * x + 48, spread(from4(c)));
+        // Sixteen pixels in two groups of eight; the second reads 4 bytes past the sixteen.
+        for (; x + 16 <= width && 3 * x + 52 <= groupEnd; x += 16) {
+            convertEight(source + 3 * x, target + 4 * x);
+            convertEight(source + 3 * x + 24, target + 4 * x + 32);
         }
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {
             Bytes16 pixels;
