@@ -25,23 +25,27 @@ Bytes16 spread(Bytes16 pixels)
 
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-// Eight pixels: the 24 bytes at `from` as two groups of four, each spread within its own half,
-// which AVX2's byte shuffle does in one instruction. Reads 28 bytes, writes 32 straight from the
-// register (gathering pixels in an array first made the compiler write them to the stack).
-void convertEight(const std::uint8_t *from, std::uint8_t *to)
+// Eight pixels whose 24 bytes start `skip` bytes into the 28 at `bytes`, as two groups of four,
+// each spread within its own half, which AVX2's byte shuffle does in one instruction. Reads the
+// 28 bytes, writes 32 straight from the register (gathering pixels in an array first made the
+// compiler write them to the stack).
+template <int skip> void convertEight(const std::uint8_t *bytes, std::uint8_t *to)
 {
+    static_assert(skip == 0 || skip == 4);
+    constexpr int s = skip;
     Bytes16 low, high;
-    std::memcpy(&low, from, sizeof low);
-    std::memcpy(&high, from + 12, sizeof high);
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + 12, sizeof high);
     Bytes32 pixels =
         __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
                                 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     constexpr Bytes32 opaque8 = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
                                  0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-    pixels =
-        __builtin_shufflevector(pixels, pixels, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0,
-                                16, 17, 18, 16, 19, 20, 21, 16, 22, 23, 24, 16, 25, 26, 27, 16) |
-        opaque8;
+    pixels = __builtin_shufflevector(pixels, pixels, s + 0, s + 1, s + 2, s, s + 3, s + 4, s + 5, s,
+                                     s + 6, s + 7, s + 8, s, s + 9, s + 10, s + 11, s, s + 16,
+                                     s + 17, s + 18, s + 16, s + 19, s + 20, s + 21, s + 16, s + 22,
+                                     s + 23, s + 24, s + 16, s + 25, s + 26, s + 27, s + 16) |
+             opaque8;
     std::memcpy(to, &pixels, sizeof pixels);
 }
 
@@ -65,10 +69,11 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
     std::uint8_t *target = to;
     for (int y = area.top; y < area.bottom; ++y, source += from.stride(), target += toStride) {
         int x = 0;
-        // Sixteen pixels in two groups of eight; the second reads 4 bytes past the sixteen.
-        for (; x + 16 <= width && 3 * x + 52 <= groupEnd; x += 16) {
-            convertEight(source + 3 * x, target + 4 * x);
-            convertEight(source + 3 * x + 24, target + 4 * x + 32);
+        // Sixteen pixels in two groups of eight, the first read from its start and the second
+        // from 4 bytes before it, so that neither reads past the sixteen's 48 bytes.
+        for (; x + 16 <= width && 3 * x + 48 <= groupEnd; x += 16) {
+            convertEight<0>(source + 3 * x, target + 4 * x);
+            convertEight<4>(source + 3 * x + 20, target + 4 * x + 32);
         }
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {
             Bytes16 pixels;
