@@ -10,7 +10,6 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QtMath>
 #include <cmath>
 #include <stdexcept>
 
@@ -44,6 +43,14 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
     default:
         return std::nullopt;
     }
+}
+
+// The device pixel that a position on the control stands for. The window system reports whole
+// device pixels, which Qt divides by the ratio; multiplied back they can fall just short of the
+// whole number (26 / 1.5 * 1.5 = 25.999…), so the nearest one is taken, not the one below.
+int devicePixel(qreal position, qreal ratio)
+{
+    return qRound(position * ratio);
 }
 
 // Screen readers announce an image control as a picture, not as an empty panel.
@@ -187,8 +194,8 @@ QPoint TImage::shownPixelAt(QPointF position)
     const qreal ratio = devicePixelRatioF();
     const QSize extent = shownExtent(ratio);
     const TBitmap &bitmap = Bitmap();
-    return {render::shownPixel(qFloor(position.x() * ratio), bitmap.Width(), extent.width()),
-            render::shownPixel(qFloor(position.y() * ratio), bitmap.Height(), extent.height())};
+    return {render::shownPixel(devicePixel(position.x(), ratio), bitmap.Width(), extent.width()),
+            render::shownPixel(devicePixel(position.y(), ratio), bitmap.Height(), extent.height())};
 }
 
 // Where a mouse event happened on the control, as exactly as it is known: a scaled display rounds

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
+#include <random>
 
 // Brings in Xlib, whose macros must come after every other header.
 #include "x11_session.h"
@@ -274,24 +275,41 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
     const QPoint swatchCentre(int(std::lround(81 * factor)), int(std::lround(345 * factor)));
-    for (const int offset : {extent - 1, 4, 1, extent / 2 + 1}) {
-        const int px = render::shownPixel(offset, 256, extent);
-        const int py = render::shownPixel(extent - 1 - offset, 256, extent);
+    // Device offset d of the plane shows plane pixel d * 256 / extent, rounded down.
+    const auto pixelShownAt = [extent](int offset) { return offset * 256 / extent; };
+    QPoint picked(0, 0);
+    const auto clickAt = [&](QPoint offset) {
+        const QPoint pixel(pixelShownAt(offset.x()), pixelShownAt(offset.y()));
+        if (pixel == picked)
+            return; // the window would not change
         runTool({"xdotool", "mousemove", "--window", std::to_string(window),
-                 std::to_string(origin + offset), std::to_string(origin + extent - 1 - offset),
-                 "click", "3"},
+                 std::to_string(origin + offset.x()), std::to_string(origin + offset.y()), "click",
+                 "3"},
                 clients);
         const QImage before = shot;
         shot = camera.shootSettled(&before);
+        picked = pixel;
         EXPECT_EQ(shownAt(shot, swatchCentre.x(), swatchCentre.y()),
-                  (render::Rgb{std::uint8_t(px), std::uint8_t(py), 0}))
-            << "a click at device offset (" << offset << ", " << extent - 1 - offset
-            << ") picks plane pixel (" << px << ", " << py << ")";
-        EXPECT_TRUE(showsPlaneEnlarged(shot, factor, QPoint(px, py)))
-            << "with the crosshair moved to (" << px << ", " << py << ")";
+                  (render::Rgb{std::uint8_t(pixel.x()), std::uint8_t(pixel.y()), 0}))
+            << "a click at device offset (" << offset.x() << ", " << offset.y()
+            << ") picks plane pixel (" << pixel.x() << ", " << pixel.y() << ")";
+        EXPECT_TRUE(showsPlaneEnlarged(shot, factor, pixel))
+            << "with the crosshair moved to (" << pixel.x() << ", " << pixel.y() << ")";
+    };
+    for (const int offset : {extent - 1, 4, 1, extent / 2 + 1})
+        clickAt(QPoint(offset, extent - 1 - offset));
+
+    // Where rounding is least kind, anywhere on the plane, a fresh place each run.
+    if (factor == 1.5 || factor == 1.75) {
+        const unsigned seed = std::random_device{}();
+        SCOPED_TRACE("random offsets from seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> anyOffset(0, extent - 1);
+        for (int i = 0; i < 12; ++i)
+            clickAt(QPoint(anyOffset(random), anyOffset(random)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindow, testing::Values(1.25, 1.5, 2.0));
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindow, testing::Values(1.25, 1.5, 1.75, 2.0));
 
 } // namespace
