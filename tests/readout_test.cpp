@@ -1,6 +1,7 @@
 #include "render/readout.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace render;
 
@@ -15,6 +16,20 @@ struct ReadoutCase
     const char *blueHex;
     const char *text;
 };
+
+// A failing row names its colour and the texts it expects, not the row's raw bytes.
+void PrintTo(const ReadoutCase &c, std::ostream *out)
+{
+    *out << "red " << int(c.color.red) << ", green " << int(c.color.green) << ", blue "
+         << int(c.color.blue) << " -> " << c.red << " " << c.green << " " << c.blue << " "
+         << c.redHex << " " << c.greenHex << " " << c.blueHex << " " << c.text;
+}
+
+// Rows named by their colour text, as in Readout/WritesDecimalHexAndColorText/FF0800.
+std::string caseName(const testing::TestParamInfo<ReadoutCase> &info)
+{
+    return std::string(info.param.text + 1);
+}
 
 class Readout : public testing::TestWithParam<ReadoutCase>
 {
@@ -40,5 +55,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadoutCase{{255, 128, 0}, "255", "128", "0", "FF", "80", "00", "#FF8000"},
                     ReadoutCase{{9, 15, 16}, "9", "15", "16", "09", "0F", "10", "#090F10"},
                     ReadoutCase{{99, 100, 254}, "99", "100", "254", "63", "64", "FE", "#6364FE"},
-                    ReadoutCase{
-                        {255, 255, 255}, "255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
+                    ReadoutCase{{255, 255, 255}, "255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}),
+    caseName);
