@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -169,15 +168,7 @@ private:
     // position is rounded.
     QRegion pressablePlane() const
     {
-        QRegion device;
-        for (const QRect &area : m_form.Image1->visibleRegion()) {
-            const int left = int(std::ceil(area.left() * m_ratio));
-            const int top = int(std::ceil(area.top() * m_ratio));
-            const int right = int(std::floor((area.right() + 1) * m_ratio));
-            const int bottom = int(std::floor((area.bottom() + 1) * m_ratio));
-            if (right > left && bottom > top)
-                device += QRect(left, top, right - left, bottom - top);
-        }
+        const QRegion device = wholeDevicePixels(m_form.Image1->visibleRegion(), m_ratio);
         return device & device.translated(-2, -2) & QRect(0, 0, planeExtent(), planeExtent());
     }
 

@@ -124,21 +124,6 @@ QString readoutDisagreement(const TForm1 &form, Colour picked)
     return {};
 }
 
-// Device pixels wholly inside a region given in logical pixels.
-QRegion wholeDevicePixels(const QRegion &logical, qreal ratio)
-{
-    QRegion device;
-    for (const QRect &area : logical) {
-        const int left = int(std::ceil(area.left() * ratio));
-        const int top = int(std::ceil(area.top() * ratio));
-        const int right = int(std::floor((area.right() + 1) * ratio));
-        const int bottom = int(std::floor((area.bottom() + 1) * ratio));
-        if (right > left && bottom > top)
-            device += QRect(left, top, right - left, bottom - top);
-    }
-    return device;
-}
-
 const QImage *backingStoreImage(const QWidget &window)
 {
     QBackingStore *store = window.backingStore();
@@ -184,6 +169,20 @@ QString shownDisagreement(const QImage &screen, const QWidget &window, qreal rat
 }
 
 } // namespace
+
+QRegion wholeDevicePixels(const QRegion &logical, qreal ratio)
+{
+    QRegion device;
+    for (const QRect &area : logical) {
+        const int left = int(std::ceil(area.left() * ratio));
+        const int top = int(std::ceil(area.top() * ratio));
+        const int right = int(std::floor((area.right() + 1) * ratio));
+        const int bottom = int(std::floor((area.bottom() + 1) * ratio));
+        if (right > left && bottom > top)
+            device += QRect(left, top, right - left, bottom - top);
+    }
+    return device;
+}
 
 QString describe(const WindowState &state)
 {

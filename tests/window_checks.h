@@ -36,5 +36,8 @@ QString disagreement(TForm1 &form);
 QString screenDisagreement(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form);
 
+// The device pixels wholly inside a region given in logical pixels, at a device pixel ratio.
+QRegion wholeDevicePixels(const QRegion &logical, qreal ratio);
+
 // Where the slider's thumb stands, for pressing it with the mouse.
 QPoint sliderHandleCentre(const TTrackBar *slider);
