@@ -56,10 +56,9 @@ static void BM_Readout(benchmark::State &state)
     Rgb color{10, 171, 205};
     for (auto _ : state) {
         benchmark::DoNotOptimize(color);
-        std::string texts[7] = {decimalText(color.red),  decimalText(color.green),
+        std::string texts[6] = {decimalText(color.red),  decimalText(color.green),
                                 decimalText(color.blue), hexText(color.red),
-                                hexText(color.green),    hexText(color.blue),
-                                colorText(color)};
+                                hexText(color.green),    hexText(color.blue)};
         benchmark::DoNotOptimize(texts);
     }
 }

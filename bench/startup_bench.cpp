@@ -12,7 +12,7 @@
 #include <vector>
 
 // Brings in Xlib, whose macros must come after every other header.
-#include "../tests/x11/x11_session.h"
+#include "x11_session.h"
 
 #include <X11/Xutil.h>
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 BENCHMARK(BM_Memcpy196608);
 
@@ -63,9 +64,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     application.Initialize();
-    TForm1 form;
-    form.show();
+    const std::unique_ptr<TForm1> form = NewForm<TForm1>();
+    form->show();
     QApplication::processEvents();
-    shownWindow = &form;
+    shownWindow = form.get();
     return runBenchmarksWithRatios(argc, argv);
 }

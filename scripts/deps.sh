@@ -14,6 +14,16 @@ packages=(
     python3-pyatspi at-spi2-core dbus
     # hardening-check, and the desktop files' and the package's checks
     devscripts desktop-file-utils appstream dpkg-dev
+    # the package's check against Debian's rules
+    lintian
+    # the test on Wayland: weston inside Xvfb, Qt's Wayland platform, the clipboard read back
+    weston
+    qt6-wayland
+    wl-clipboard
+    # the window tests under Debian's Adwaita styles
+    adwaita-qt6
+    # the metric-compatible Tahoma the window is laid out for, and tested in
+    fonts-wine
 )
 
 missing=()

@@ -10,11 +10,9 @@ TForm1 *Form1 = nullptr;
 int lineX = 0;
 int lineY = 0;
 
-std::function<void(std::string_view step)> renderingStepProbe;
-
 namespace {
 
-QString text(const std::string &s)
+QString qtString(const std::string &s)
 {
     return QString::fromStdString(s);
 }
@@ -32,18 +30,55 @@ QString channelName(render::Channel channel)
     return QStringLiteral("Blue");
 }
 
-void probe(std::string_view step)
+// Every text that a readout of one component can show: the form for each value from 0 to 255.
+QStringList everyForm(std::string (*form)(std::uint8_t))
 {
-    if (renderingStepProbe)
-        renderingStepProbe(step);
+    QStringList forms;
+    for (int value = 0; value <= 255; ++value)
+        forms << qtString(form(std::uint8_t(value)));
+    return forms;
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : TForm(parent)
+TForm1::TForm1(QWidget *parent) : TForm(parent) {}
+
+void TForm1::ReadDescription()
 {
     setupUi(this);
-    Loaded();
+    fitTextGroups();
+    connectHandlers();
+}
+
+void TForm1::connectHandlers()
+{
+    connect(this, &TForm::Create, this, &TForm1::FormCreate);
+    connect(TrackBar1, &TTrackBar::Change, this, &TForm1::TrackBar1Change);
+    connect(TrackBar2, &TTrackBar::Change, this, &TForm1::TrackBar2Change);
+    connect(TrackBar3, &TTrackBar::Change, this, &TForm1::TrackBar3Change);
+    connect(RadioButton1, &TRadioButton::Click, this, &TForm1::RadioButton1Click);
+    connect(RadioButton2, &TRadioButton::Click, this, &TForm1::RadioButton2Click);
+    connect(RadioButton3, &TRadioButton::Click, this, &TForm1::RadioButton3Click);
+    connect(Image1, &TImage::MouseUp, this, &TForm1::Image1MouseUp);
+}
+
+void TForm1::stepStarting(std::string_view) {}
+
+// Texts that read together keep one size between them; the readouts keep the size their widest
+// text needs, so that it does not change from colour to colour.
+void TForm1::fitTextGroups()
+{
+    const QStringList decimals = everyForm(render::decimalText);
+    const QStringList hexes = everyForm(render::hexText);
+    TLabel::FitTogether({Label10, Label11});
+    TLabel::FitTogether({Label1, Label2, Label3});
+    TLabel::FitTogether({Label4, Label5, Label6}, decimals);
+    TLabel::FitTogether({Label7, Label8, Label9}, hexes);
+    // The widest colour text is "#" and the widest hexadecimal form three times over.
+    QStringList colourTexts;
+    for (const QString &hex : hexes)
+        colourTexts << u'#' + hex + hex + hex;
+    Edit1->FitTexts(colourTexts);
 }
 
 render::ChannelMode TForm1::checkedMode() const
@@ -54,7 +89,7 @@ render::ChannelMode TForm1::checkedMode() const
 
 void TForm1::mkColTable()
 {
-    probe("mkColTable");
+    stepStarting("mkColTable");
     const render::ChannelMode mode = checkedMode();
     if (mode == render::ChannelMode::none)
         return;
@@ -64,7 +99,7 @@ void TForm1::mkColTable()
 
 void TForm1::mkColBar()
 {
-    probe("mkColBar");
+    stepStarting("mkColBar");
     render::paintRampBars({Image3->Bitmap(), Image4->Bitmap(), Image5->Bitmap(), Image6->Bitmap(),
                            Image7->Bitmap(), Image8->Bitmap()},
                           checkedMode());
@@ -96,21 +131,20 @@ void TForm1::nameChannels()
 
 void TForm1::colpic()
 {
-    probe("colpic");
+    stepStarting("colpic");
     const TColor picked = Image1->Canvas().Pixels(TrackBar1->Position(), TrackBar2->Position());
     TCanvas &swatch = Image2->Canvas();
     swatch.Brush.Color = picked;
     swatch.FillRect({0, 0, 50, 50});
 
-    // The readout reports what the swatch shows: its first pixel, blue, green, red.
-    const std::uint8_t *shown = Image2->Bitmap().ScanLine(0);
-    const render::Rgb color{shown[2], shown[1], shown[0]};
-    Label4->setCaption(text(render::decimalText(color.red)));
-    Label5->setCaption(text(render::decimalText(color.green)));
-    Label6->setCaption(text(render::decimalText(color.blue)));
-    Label7->setCaption(text(render::hexText(color.red)));
-    Label8->setCaption(text(render::hexText(color.green)));
-    Label9->setCaption(text(render::hexText(color.blue)));
+    // The readout reports what the swatch shows: its first pixel.
+    const render::Rgb color = render::pixelAt(Image2->Bitmap(), 0, 0);
+    Label4->setCaption(qtString(render::decimalText(color.red)));
+    Label5->setCaption(qtString(render::decimalText(color.green)));
+    Label6->setCaption(qtString(render::decimalText(color.blue)));
+    Label7->setCaption(qtString(render::hexText(color.red)));
+    Label8->setCaption(qtString(render::hexText(color.green)));
+    Label9->setCaption(qtString(render::hexText(color.blue)));
     Edit1->setText(u'#' + Label7->Caption() + Label8->Caption() + Label9->Caption());
     Image2->setAccessibleDescription(
         QStringLiteral("Red %1, green %2, blue %3, %4")
@@ -119,7 +153,7 @@ void TForm1::colpic()
 
 void TForm1::tbline0()
 {
-    probe("tbline0");
+    stepStarting("tbline0");
     render::toggleCrosshair(Image1->Bitmap(), lineX, lineY);
     // A drag of the third slider repaints the whole plane already; the crosshair adds a line
     // and a column, not a second conversion of all 65,536 pixels.
@@ -138,13 +172,13 @@ void TForm1::tbline()
 template <class Steps> void TForm1::runSteps(Steps &&steps)
 {
     if (m_needsRedraw)
-        redrawFromControls();
+        renderWholeWindow();
     try {
         steps();
     } catch (...) {
         m_needsRedraw = true;
         try {
-            redrawFromControls();
+            renderWholeWindow();
         } catch (...) {
             // Reported is the first failure; the next event redraws again.
         }
@@ -152,27 +186,22 @@ template <class Steps> void TForm1::runSteps(Steps &&steps)
     }
 }
 
-void TForm1::redrawFromControls()
+// The window's whole picture from its controls: what creation draws, and what a failed handler
+// leaves to be drawn again.
+void TForm1::renderWholeWindow()
 {
     mkColTable();
+    colpic();
     mkColBar();
     lineX = TrackBar1->Position();
     lineY = TrackBar2->Position();
     tbline0();
-    colpic();
     m_needsRedraw = false;
 }
 
 void TForm1::FormCreate(TObject *)
 {
-    runSteps([this] {
-        mkColTable();
-        colpic();
-        mkColBar();
-        lineX = TrackBar1->Position();
-        lineY = TrackBar2->Position();
-        tbline0();
-    });
+    runSteps([this] { renderWholeWindow(); });
 }
 
 void TForm1::TrackBar1Change(TObject *)

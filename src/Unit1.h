@@ -4,17 +4,12 @@
 #include "ui_Unit1.h"
 #include "vcl/form.h"
 
-#include <functional>
 #include <string_view>
 
 // Where the crosshair is currently drawn on the plane: the column and the row at which the next
 // toggle acts.
 extern int lineX;
 extern int lineY;
-
-// For tests only: when set, each rendering step calls it with its own name as it starts, so that a
-// test can throw from it to play a failure inside that step.
-extern std::function<void(std::string_view step)> renderingStepProbe;
 
 class TForm1 : public TForm, public Ui::TForm1
 {
@@ -30,7 +25,7 @@ public:
     void tbline0();    // draws or erases the crosshair at (lineX, lineY)
     void tbline();     // moves the crosshair to the position sliders
 
-public slots:
+    // The event handlers.
     void FormCreate(TObject *Sender);
     void TrackBar1Change(TObject *Sender);
     void TrackBar2Change(TObject *Sender);
@@ -40,7 +35,16 @@ public slots:
     void RadioButton3Click(TObject *Sender);
     void Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
+protected:
+    void ReadDescription() override;
+
+    // Called as each rendering step starts, with the step's name; does nothing here. A subclass
+    // can watch the steps, or throw to play a failure inside one.
+    virtual void stepStarting(std::string_view step);
+
 private:
+    void connectHandlers();
+    void fitTextGroups();
     render::ChannelMode checkedMode() const;
     void redrawForMode();
     void nameChannels();
@@ -49,7 +53,7 @@ private:
     // erased, say), so the window is drawn afresh from its controls before the failure goes on to
     // the default handling; if that fails too, the next event tries again first.
     template <class Steps> void runSteps(Steps &&steps);
-    void redrawFromControls();
+    void renderWholeWindow();
 
     bool m_needsRedraw = false;
 };

@@ -10,7 +10,10 @@ set(expected
     bin/quor
     share/applications/org.quor.Quor.desktop
     share/metainfo/org.quor.Quor.metainfo.xml
-    share/icons/hicolor/scalable/apps/org.quor.Quor.svg)
+    share/icons/hicolor/scalable/apps/org.quor.Quor.svg
+    share/man/man1/quor.1.gz
+    share/doc/quor/changelog.gz
+    share/doc/quor/copyright)
 foreach(size 16 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/org.quor.Quor.png)
 endforeach()
@@ -19,4 +22,8 @@ foreach(path ${expected})
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
+# Lintian's overrides go into the Debian package only.
+if(EXISTS ${PREFIX}/share/lintian)
+    message(FATAL_ERROR "installed into a prefix: share/lintian")
+endif()
 message(STATUS "installed: ${expected}")

@@ -11,6 +11,7 @@
 
 #include "Unit1.h"
 #include "oracle.h"
+#include "qt_warnings.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
@@ -57,7 +58,7 @@ long peakRssKiB()
 // The one place that makes the window, as the program does, and shows it.
 std::unique_ptr<TForm1> shownWindow()
 {
-    auto form = std::make_unique<TForm1>();
+    std::unique_ptr<TForm1> form = NewForm<TForm1>();
     form->show();
     QApplication::processEvents();
     return form;
@@ -375,6 +376,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtwarnings::exitOnUnexpected();
     const Options options = parseOptions(argc, argv);
     int qtArgc = 1;
     TApplication application(qtArgc, argv);

@@ -10,6 +10,7 @@
 // (inverted where the start crosshair covers it, which the blue byte gives away).
 
 #include "Unit1.h"
+#include "qt_warnings.h"
 #include "vcl/application.h"
 
 #include <QBackingStore>
@@ -58,7 +59,8 @@ private:
 
 void ScaleTest::init()
 {
-    m_form = std::make_unique<TForm1>();
+    qtwarnings::failTestOnUnexpected();
+    m_form = NewForm<TForm1>();
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -154,6 +156,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtwarnings::exitOnUnexpected();
     TApplication application(argc, argv);
     application.Initialize();
     ScaleTest test;

@@ -1,21 +1,32 @@
 #include "Unit1.h"
+#include "qt_warnings.h"
 #include "render/crosshair.h"
 #include "render/rampbars.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 // Fails the running test with the first thing in which the window disagrees with its controls.
 #define CHECK_AGREEMENT(form)                                                                      \
@@ -28,9 +39,52 @@
 
 namespace {
 
-std::unique_ptr<TForm1> shownForm()
+// The window with a way to fail its rendering steps, as a failing platform call inside one would.
+class FailingForm : public TForm1
 {
-    auto form = std::make_unique<TForm1>();
+public:
+    // Makes the given call of one step throw, counted from now; every other call goes through.
+    void failOnCall(const QString &step, int call)
+    {
+        m_step = step;
+        m_failingCall = call;
+        m_calls = 0;
+    }
+    void failEveryCall(const QString &step) { failOnCall(step, 0); }
+    void failNothing() { m_step.clear(); }
+
+protected:
+    void stepStarting(std::string_view name) override
+    {
+        if (QLatin1StringView(name.data(), qsizetype(name.size())) != m_step)
+            return;
+        if (++m_calls == m_failingCall || m_failingCall == 0)
+            throw std::runtime_error("Injected failure in " + std::string(name));
+    }
+
+private:
+    QString m_step;
+    int m_failingCall = 0;
+    int m_calls = 0;
+};
+
+// Notes what the form's reference held when the first rendering step of OnCreate ran.
+class ReferenceCheckingForm : public TForm1
+{
+public:
+    static inline std::optional<TForm1 *> referenceAtFirstStep;
+
+protected:
+    void stepStarting(std::string_view) override
+    {
+        if (!referenceAtFirstStep)
+            referenceAtFirstStep = Form1;
+    }
+};
+
+template <class Form = TForm1> std::unique_ptr<Form> shownForm()
+{
+    auto form = NewForm<Form>();
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
@@ -61,15 +115,6 @@ void playEvent(TForm1 &form, const QString &event)
     } else {
         QFAIL(qPrintable("no such event: " + event));
     }
-}
-
-// Makes the given call of one rendering step throw; every other call goes through.
-void failOnCall(const QString &step, int call)
-{
-    renderingStepProbe = [step, call, calls = 0](std::string_view name) mutable {
-        if (QLatin1StringView(name.data(), qsizetype(name.size())) == step && ++calls == call)
-            throw std::runtime_error("Injected failure in " + std::string(name));
-    };
 }
 
 QMessageBox *openErrorBox()
@@ -118,6 +163,134 @@ QByteArray rowsOf(const render::Bitmap24 &bitmap)
     return rows;
 }
 
+// Sets the application's style for as long as it lives, then puts the one before back.
+class StyleInUse
+{
+public:
+    explicit StyleInUse(const QString &name) : m_before(QApplication::style()->name())
+    {
+        QApplication::setStyle(name);
+    }
+    ~StyleInUse() { QApplication::setStyle(m_before); }
+    Q_DISABLE_COPY_MOVE(StyleInUse)
+
+private:
+    QString m_before;
+};
+
+// While it lives, the program has none of its own fonts, Wine's Tahoma from Debian's fonts-wine
+// among them, and a new form falls back to the desktop's sans-serif.
+class WithoutOwnFonts
+{
+public:
+    explicit WithoutOwnFonts(bool withdraw) : m_withdrawn(withdraw)
+    {
+        if (m_withdrawn)
+            QFontDatabase::removeAllApplicationFonts();
+    }
+    ~WithoutOwnFonts()
+    {
+        if (m_withdrawn && QFile::exists(wineTahoma))
+            QFontDatabase::addApplicationFont(wineTahoma);
+    }
+    Q_DISABLE_COPY_MOVE(WithoutOwnFonts)
+
+private:
+    static constexpr const char *wineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
+    bool m_withdrawn;
+};
+
+// The fonts a form is tested in: Tahoma where fonts-wine is installed, and the fallback.
+const char *const fontRows[] = {"form font", "fallback font"};
+
+// Every style Qt finds; Debian's adwaita-qt6 adds Adwaita and Adwaita-Dark, which the test
+// packages install.
+QStringList everyStyle()
+{
+    return QStyleFactory::keys();
+}
+
+bool adwaitaInstalled()
+{
+    const QDir styles(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/styles");
+    return !styles.entryList({"*adwaita*"}, QDir::Files).isEmpty();
+}
+
+// The field's contents rectangle as the style gives it, for a field drawn without a frame.
+QRect fieldContents(const QLineEdit &field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.contentsRect();
+    option.lineWidth = 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (field.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    return field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+}
+
+// The first and last columns of an image that hold any pixel other than the background.
+std::pair<int, int> inkColumns(const QImage &image, QRgb background)
+{
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// How wide the text's ink is when drawn alone, whole, in the given font.
+int inkWidth(const QString &text, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(20, 5 + metrics.ascent(), text);
+    painter.end();
+    const auto [first, last] = inkColumns(image, qRgb(255, 255, 255));
+    return last - first + 1;
+}
+
+// The colour text that takes the most room in the font: "#" and the widest pair of hexadecimal
+// digits, measured over all 256, three times.
+QString widestColourText(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    QString widest = "00";
+    for (int value = 0; value < 256; ++value) {
+        const QString pair = QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+        if (metrics.horizontalAdvance(pair) > metrics.horizontalAdvance(widest))
+            widest = pair;
+    }
+    return "#" + widest + widest + widest;
+}
+
+// Picks the colour that the text names: in mode 1 the plane shows red across, green down and the
+// third slider's blue.
+void pickColour(TForm1 &form, const QString &text)
+{
+    form.TrackBar3->setPosition(text.mid(5, 2).toInt(nullptr, 16));
+    form.TrackBar1->setPosition(text.mid(1, 2).toInt(nullptr, 16));
+    form.TrackBar2->setPosition(text.mid(3, 2).toInt(nullptr, 16));
+}
+
+void sendWheel(QWidget *widget, int notches)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
 } // namespace
 
 class WindowTest : public QObject
@@ -125,6 +298,7 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void createFormStoresTheReferenceBeforeOnCreate();
     void startsInModeRGBWithEverythingAtZero();
     void tabVisitsSlidersCheckedModeButtonAndField();
     void storedPicturesAreWhatStartRenders_data();
@@ -148,14 +322,42 @@ private slots:
     void colourTextShowsWhole_data();
     void colourTextShowsWhole();
     void captionsAndReadoutShowWhole();
+    void everyStyleIsTested();
+    void fieldShowsItsWholeTextInEveryStyle_data();
+    void fieldShowsItsWholeTextInEveryStyle();
+    void captionsShowWholeInEveryStyle_data();
+    void captionsShowWholeInEveryStyle();
+    void labelsKeepTheFormsFontWhileTheyHaveRoom_data();
+    void labelsKeepTheFormsFontWhileTheyHaveRoom();
+    void wheelMovesTheThumbTheWayItTurns_data();
+    void wheelMovesTheThumbTheWayItTurns();
+    void arrowKeysStepTheModeButtons_data();
+    void arrowKeysStepTheModeButtons();
+    void commandLineChangesNothing();
+    void init();
     void cleanup();
 };
 
+void WindowTest::init()
+{
+    qtwarnings::failTestOnUnexpected();
+}
+
 void WindowTest::cleanup()
 {
-    renderingStepProbe = nullptr;
     while (QMessageBox *box = openErrorBox())
         box->close();
+}
+
+void WindowTest::createFormStoresTheReferenceBeforeOnCreate()
+{
+    TForm1 *const mainForm = std::exchange(Form1, nullptr);
+    Application->CreateForm<ReferenceCheckingForm>(Form1);
+    TForm1 *const created = std::exchange(Form1, mainForm);
+
+    QVERIFY(created);
+    QVERIFY(ReferenceCheckingForm::referenceAtFirstStep.has_value());
+    QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, created);
 }
 
 void WindowTest::startsInModeRGBWithEverythingAtZero()
@@ -503,9 +705,9 @@ void WindowTest::failingStepLeavesTheWindowWhole()
     QFETCH(QString, event);
     QFETCH(QString, step);
     QFETCH(int, call);
-    const auto form = shownForm();
+    const auto form = shownForm<FailingForm>();
     QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(20, 30));
-    failOnCall(step, call);
+    form->failOnCall(step, call);
 
     playEvent(*form, event);
 
@@ -513,7 +715,7 @@ void WindowTest::failingStepLeavesTheWindowWhole()
     QVERIFY(box);
     QCOMPARE(box->text(), "Injected failure in " + step + ".");
     box->close();
-    renderingStepProbe = nullptr;
+    form->failNothing();
     CHECK_AGREEMENT(*form);
     form->activateWindow();
     playEvent(*form, "third slider key");
@@ -522,16 +724,13 @@ void WindowTest::failingStepLeavesTheWindowWhole()
 
 void WindowTest::failingRedrawIsRepeatedAtTheNextEvent()
 {
-    const auto form = shownForm();
-    renderingStepProbe = [](std::string_view name) {
-        if (name == "mkColTable")
-            throw std::runtime_error("Plane unavailable");
-    };
+    const auto form = shownForm<FailingForm>();
+    form->failEveryCall("mkColTable");
     playEvent(*form, "third slider key");
     QVERIFY(openErrorBox());
     openErrorBox()->close();
 
-    renderingStepProbe = nullptr;
+    form->failNothing();
     form->activateWindow();
     playEvent(*form, "position slider key");
 
@@ -615,11 +814,293 @@ void WindowTest::captionsAndReadoutShowWhole()
     QVERIFY(clear(form->Label9, form->RadioButton3));
 }
 
+void WindowTest::everyStyleIsTested()
+{
+    if (!adwaitaInstalled())
+        QSKIP("adwaita-qt6 is not installed");
+    const QStringList styles = everyStyle();
+    QVERIFY2(styles.contains("Adwaita", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
+    QVERIFY2(styles.contains("Adwaita-Dark", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
+}
+
+void WindowTest::fieldShowsItsWholeTextInEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("focused");
+    for (const QString &style : everyStyle())
+        for (const char *font : fontRows)
+            for (const char *text : {"#000000", "#FFFFFF", "widest"})
+                for (const bool focused : {true, false})
+                    QTest::addRow("%s %s %s %s", qPrintable(style), font, text,
+                                  focused ? "focus in" : "focus out")
+                        << style << (font == fontRows[1]) << QString(text) << focused;
+}
+
+void WindowTest::fieldShowsItsWholeTextInEveryStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    QFETCH(QString, text);
+    QFETCH(bool, focused);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    TEdit *field = form->Edit1;
+    const QFont startFont = field->font();
+    if (text == "widest")
+        text = widestColourText(field->font());
+    pickColour(*form, text);
+    QCOMPARE(field->Text(), text);
+    QCOMPARE(field->font(), startFont); // one size whatever the colour
+
+    // Tabbing in selects the whole text, which leaves the cursor at its end; tabbing on leaves.
+    form->TrackBar3->setFocus();
+    QTest::keyClick(form->TrackBar3, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), text);
+    if (!focused) {
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(field->cursorPosition(), 0);
+    }
+
+    // The drawn text is as wide as the whole text drawn alone, and lies inside the contents.
+    field->deselect(); // the selection's colours aside, the text stands where it stood
+    const QImage drawn = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect contents = fieldContents(*field);
+    const QRgb background = drawn.pixel(contents.right(), contents.top());
+    const auto [first, last] = inkColumns(drawn.copy(contents), background);
+    const int whole = inkWidth(text, field->font());
+    QVERIFY2(first >= 0 && last < contents.width(),
+             qPrintable(QString("ink %1..%2 in %3 px").arg(first).arg(last).arg(contents.width())));
+    QVERIFY2(
+        std::abs((last - first + 1) - whole) <= 1,
+        qPrintable(QString("ink %1 px, the whole text %2 px").arg(last - first + 1).arg(whole)));
+
+    // Any colour text shows whole in that font: with the cursor at its end, nothing has scrolled
+    // away at the start.
+    const auto cursorX = [&] {
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
+    };
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 50; ++i) {
+        const QString any =
+            QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper();
+        field->setText(any);
+        const qreal start = cursorX();
+        field->setCursorPosition(int(any.size()));
+        const qreal advance = QFontMetricsF(field->font()).horizontalAdvance(any);
+        QVERIFY2(std::abs(cursorX() - start - advance) <= 1,
+                 qPrintable(QString("%1 scrolled (seed %2)").arg(any).arg(seed)));
+    }
+}
+
+void WindowTest::captionsShowWholeInEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("fallback");
+    for (const QString &style : everyStyle())
+        for (const char *font : fontRows)
+            QTest::addRow("%s %s", qPrintable(style), font) << style << (font == fontRows[1]);
+}
+
+void WindowTest::captionsShowWholeInEveryStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    pickColour(*form, "#FFFFFF");
+
+    // The mode captions: whole beside their indicators, in one size.
+    for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= contents.width(),
+                 qPrintable(button->Caption()));
+        QCOMPARE(button->font(), form->RadioButton1->font());
+    }
+    // The labels: whole, one size per group, clear of the control to their right.
+    const std::vector<std::vector<TLabel *>> groups = {{form->Label10, form->Label11},
+                                                       {form->Label1, form->Label2, form->Label3},
+                                                       {form->Label4, form->Label5, form->Label6},
+                                                       {form->Label7, form->Label8, form->Label9}};
+    for (const auto &group : groups)
+        for (const TLabel *label : group) {
+            QCOMPARE(label->font(), group.front()->font());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->Caption()) <= label->width(),
+                     qPrintable(label->Caption()));
+        }
+    const auto clear = [](const QWidget *left, int right) {
+        return left->geometry().right() < right;
+    };
+    QVERIFY(clear(form->Label10, 56)); // Image7
+    QVERIFY(clear(form->Label11, 49)); // TrackBar1
+    for (const TLabel *label : {form->Label1, form->Label2, form->Label3})
+        QVERIFY2(clear(label, 147), qPrintable(label->Caption()));
+    for (const TLabel *label : {form->Label4, form->Label5, form->Label6})
+        QVERIFY2(clear(label, 176), qPrintable(label->Caption()));
+    for (const TLabel *label : {form->Label7, form->Label8, form->Label9})
+        QVERIFY2(clear(label, 240), qPrintable(label->Caption()));
+}
+
+void WindowTest::labelsKeepTheFormsFontWhileTheyHaveRoom_data()
+{
+    QTest::addColumn<bool>("fallback");
+    for (const char *font : fontRows)
+        QTest::newRow(font) << (font == fontRows[1]);
+}
+
+void WindowTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
+{
+    QFETCH(bool, fallback);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    // Each group, the texts it shows, and the room each label has up to the control to its right.
+    struct Group
+    {
+        std::vector<TLabel *> labels;
+        QStringList texts;
+        int room;
+    };
+    QStringList decimals;
+    QStringList hexes;
+    for (int value = 0; value < 256; ++value) {
+        decimals << QString::number(value);
+        hexes << QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+    }
+    const Group groups[] = {
+        {{form->Label10}, {"Color-"}, 56 - 8},
+        {{form->Label11}, {"Picker"}, 49 - 16},
+        {{form->Label1, form->Label2, form->Label3}, {"Red", "Green", "Blue"}, 147 - 112},
+        {{form->Label4, form->Label5, form->Label6}, decimals, 176 - 147},
+        {{form->Label7, form->Label8, form->Label9}, hexes, 240 - 176},
+    };
+    const QFont formFont = form->font();
+    QFont titleFont;
+    for (const Group &group : groups) {
+        const QFont font = group.labels.front()->font();
+        QCOMPARE(font.family(), formFont.family());
+        QVERIFY(font.pointSizeF() <= formFont.pointSizeF());
+        if (font.pointSizeF() == formFont.pointSizeF())
+            continue;
+        // Smaller than the form's only where half a point more would not fit.
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.5);
+        const QFontMetricsF metrics(larger);
+        QVERIFY2(std::any_of(group.texts.begin(), group.texts.end(),
+                             [&](const QString &text) {
+                                 return metrics.horizontalAdvance(text) > group.room;
+                             }) ||
+                     group.labels.front() == form->Label10, // the title shrinks with "Picker"
+                 qPrintable(group.texts.front()));
+    }
+}
+
+void WindowTest::wheelMovesTheThumbTheWayItTurns_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QPoint>("thumbMoves");
+    // One notch is three lines (Qt's default), one position each.
+    QTest::newRow("TrackBar1 up") << "TrackBar1" << 1 << 103 << QPoint(1, 0);
+    QTest::newRow("TrackBar1 down") << "TrackBar1" << -1 << 97 << QPoint(-1, 0);
+    QTest::newRow("TrackBar2 up") << "TrackBar2" << 1 << 97 << QPoint(0, -1);
+    QTest::newRow("TrackBar2 down") << "TrackBar2" << -1 << 103 << QPoint(0, 1);
+    QTest::newRow("TrackBar3 up") << "TrackBar3" << 1 << 97 << QPoint(0, -1);
+    QTest::newRow("TrackBar3 down") << "TrackBar3" << -1 << 103 << QPoint(0, 1);
+}
+
+void WindowTest::wheelMovesTheThumbTheWayItTurns()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, notches);
+    QFETCH(int, to);
+    QFETCH(QPoint, thumbMoves);
+    const auto form = shownForm();
+    auto *trackBar = form->findChild<TTrackBar *>(slider);
+    trackBar->setPosition(100);
+    const QPoint before = sliderHandleCentre(trackBar);
+    QSignalSpy changes(trackBar, &TTrackBar::Change);
+
+    sendWheel(trackBar, notches);
+
+    QCOMPARE(trackBar->Position(), to);
+    QCOMPARE(changes.count(), 1);
+    const QPoint moved = sliderHandleCentre(trackBar) - before;
+    QCOMPARE(QPoint((moved.x() > 0) - (moved.x() < 0), (moved.y() > 0) - (moved.y() < 0)),
+             thumbMoves);
+    CHECK_AGREEMENT(*form);
+
+    sendWheel(trackBar, -notches);
+    QCOMPARE(trackBar->Position(), 100);
+    QCOMPARE(changes.count(), 2);
+}
+
+void WindowTest::arrowKeysStepTheModeButtons_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Down from RG(B)") << 1 << int(Qt::Key_Down) << 2;
+    QTest::newRow("Right from RG(B)") << 1 << int(Qt::Key_Right) << 2;
+    QTest::newRow("Right from GB(R)") << 2 << int(Qt::Key_Right) << 3;
+    QTest::newRow("Left from GB(R)") << 2 << int(Qt::Key_Left) << 1;
+    QTest::newRow("Up from BR(G)") << 3 << int(Qt::Key_Up) << 2;
+    QTest::newRow("Left from BR(G)") << 3 << int(Qt::Key_Left) << 2;
+}
+
+void WindowTest::arrowKeysStepTheModeButtons()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    const auto form = shownForm();
+    TRadioButton *const buttons[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+    QTest::mouseClick(buttons[from - 1], Qt::LeftButton);
+    buttons[from - 1]->setFocus();
+    QSignalSpy clicks(buttons[to - 1], &TRadioButton::Click);
+
+    QTest::keyClick(buttons[from - 1], Qt::Key(key));
+
+    QVERIFY(buttons[to - 1]->Checked());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), buttons[to - 1]);
+    CHECK_AGREEMENT(*form);
+}
+
+// main gives the application object "-reverse"; Qt must not see it.
+void WindowTest::commandLineChangesNothing()
+{
+    QCOMPARE(QApplication::arguments().size(), 1);
+    QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+    const auto form = shownForm();
+    QCOMPARE(form->layoutDirection(), Qt::LeftToRight);
+    const QPoint atStart = sliderHandleCentre(form->TrackBar1);
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(255, 0));
+    QVERIFY(sliderHandleCentre(form->TrackBar1).x() > atStart.x());
+    QCOMPARE(lineX, 255);
+    CHECK_AGREEMENT(*form);
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
+    qtwarnings::exitOnUnexpected();
+    // The program takes no command line; what Qt would make of one must not reach the window.
+    char reverse[] = "-reverse";
+    int applicationArgc = 2;
+    char *applicationArgv[] = {argv[0], reverse, nullptr};
+    TApplication application(applicationArgc, applicationArgv);
     application.Initialize();
     WindowTest test;
     return QTest::qExec(&test, argc, argv);

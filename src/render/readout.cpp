@@ -13,9 +13,4 @@ std::string hexText(std::uint8_t component)
     return {digits[component >> 4], digits[component & 0xF]};
 }
 
-std::string colorText(Rgb color)
-{
-    return '#' + hexText(color.red) + hexText(color.green) + hexText(color.blue);
-}
-
 } // namespace render

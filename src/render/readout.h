@@ -13,7 +13,4 @@ std::string decimalText(std::uint8_t component);
 // "00" to "FF": always two uppercase digits.
 std::string hexText(std::uint8_t component);
 
-// "#RRGGBB", for example "#FF8000" for red 255, green 128, blue 0.
-std::string colorText(Rgb color);
-
 } // namespace render

@@ -11,19 +11,32 @@ namespace {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
-// Spreads the first four 3-byte pixels of a 16-byte load over four 4-byte pixels; the fourth
-// byte of each takes any source byte, as OR'ing in `opaque` sets it to 255 whatever it was.
-constexpr Bytes16 spreadPixels = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
 constexpr Bytes16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
 
-// Bytes 12..27 and 8..23 of two consecutive 16-byte loads (one byte alignment each).
-constexpr Bytes16 from12 = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
-constexpr Bytes16 from8 = {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
-constexpr Bytes16 from4 = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-
+// Spreads the first four 3-byte pixels of a 16-byte load over four 4-byte pixels; the fourth
+// byte of each takes any source byte, as OR'ing in `opaque` sets it to 255 whatever it was.
+// __builtin_shufflevector is understood by GCC (from 12) and Clang alike.
 Bytes16 spread(Bytes16 pixels)
 {
-    return __builtin_shuffle(pixels, spreadPixels) | opaque;
+    return __builtin_shufflevector(pixels, pixels, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11,
+                                   0) |
+           opaque;
+}
+
+// Bytes 12..27, 8..23 and 4..19 of two consecutive 16-byte loads (one byte alignment each).
+Bytes16 from12(Bytes16 a, Bytes16 b)
+{
+    return __builtin_shufflevector(a, b, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                   27);
+}
+Bytes16 from8(Bytes16 a, Bytes16 b)
+{
+    return __builtin_shufflevector(a, b, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                   23);
+}
+Bytes16 from4(Bytes16 a)
+{
+    return __builtin_shufflevector(a, a, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19);
 }
 
 } // namespace
@@ -48,9 +61,8 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
             std::memcpy(&a, source + 3 * x, sizeof a);
             std::memcpy(&b, source + 3 * x + 16, sizeof b);
             std::memcpy(&c, source + 3 * x + 32, sizeof c);
-            const Bytes16 out[4] = {spread(a), spread(__builtin_shuffle(a, b, from12)),
-                                    spread(__builtin_shuffle(b, c, from8)),
-                                    spread(__builtin_shuffle(c, c, from4))};
+            const Bytes16 out[4] = {spread(a), spread(from12(a, b)), spread(from8(b, c)),
+                                    spread(from4(c))};
             std::memcpy(target + 4 * x, out, sizeof out);
         }
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {

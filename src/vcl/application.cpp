@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 TApplication *Application = nullptr;
@@ -48,6 +51,60 @@ QString exceptionMessage(std::exception_ptr exception)
     return message;
 }
 
+void cannotOpenAWindow(const QString &reason)
+{
+    std::fprintf(stderr, "cannot open a window: %s\n", qPrintable(reason));
+}
+
+// Without a display Qt gives up with several lines, advice to reinstall and SIGABRT. Where that
+// is known before starting Qt, the program says so and ends at once.
+void requireDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        cannotOpenAWindow(QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set"));
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+// While Qt connects to the display, its platform's messages are held back: if the connection
+// fails, the first of them says why, in one line, and the program ends with status 1 instead of
+// Qt's abort; if it succeeds, they go on to the handler that was in place.
+struct StartupMessages
+{
+    struct Message
+    {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static inline QtMessageHandler previous = nullptr;
+    static inline QList<Message> held;
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        const QByteArray category(context.category ? context.category : "");
+        if (type == QtFatalMsg) {
+            cannotOpenAWindow(held.isEmpty() ? text.section(u'\n', 0, 0) : held.front().text);
+            std::_Exit(EXIT_FAILURE);
+        }
+        if (!category.startsWith("qt.qpa")) {
+            previous(type, context, text);
+            return;
+        }
+        held.append({type, category, text});
+    }
+
+    static void passOn()
+    {
+        for (const Message &message : std::exchange(held, {}))
+            previous(message.type,
+                     QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                     message.text);
+    }
+};
+
 } // namespace
 
 TApplication::TApplication(int &argc, char **argv) : m_argc(argc), m_argv(argv)
@@ -66,8 +123,17 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    if (!m_qt)
-        m_qt = std::make_unique<GuardedQApplication>(m_argc, m_argv);
+    if (m_qt)
+        return;
+    requireDisplay();
+    // Qt is given the program's name alone: the program takes no command line, and Qt's own
+    // options (-reverse, -style, -platform) would change the window.
+    static int programNameOnly = 0;
+    programNameOnly = std::min(m_argc, 1);
+    StartupMessages::previous = qInstallMessageHandler(StartupMessages::handle);
+    m_qt = std::make_unique<GuardedQApplication>(programNameOnly, m_argv);
+    qInstallMessageHandler(StartupMessages::previous);
+    StartupMessages::passOn();
 }
 
 void TApplication::adoptForm(std::unique_ptr<QWidget> form)

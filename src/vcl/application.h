@@ -22,14 +22,24 @@ public:
     // Starts the windowing system's connection. Call once, before CreateForm.
     void Initialize();
 
-    // Creates a form, stores it in `reference` before the form's OnCreate runs, and keeps it for
-    // the application's life. The first form created is the main form, which Run shows.
-    template <class Form> void CreateForm(Form *&reference)
+    // Creates a form in two phases, as the form library does: constructs it, stores it in
+    // `reference`, and only then loads its description and fires its OnCreate, so that OnCreate
+    // finds the reference set. Keeps the form for the application's life. The first form created
+    // is the main form, which Run shows. A form of a subclass can be stored in a reference to its
+    // base: CreateForm<Subclass>(reference).
+    template <class Form, class Reference> void CreateForm(Reference *&reference)
     {
         auto form = std::make_unique<Form>();
         reference = form.get();
+        try {
+            form->Load();
+        } catch (...) {
+            reference = nullptr;
+            throw;
+        }
         adoptForm(std::move(form));
     }
+    template <class Form> void CreateForm(Form *&reference) { CreateForm<Form, Form>(reference); }
 
     // Shows the main form and runs the message loop until the last window closes; returns the
     // program's exit status.

@@ -1,19 +1,34 @@
 #include "vcl/fit.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QWidget>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 
 constexpr qreal smallestPoints = 6;
 constexpr qreal step = 0.5;
 
+bool allFit(const QFont &font, const QList<TextRoom> &texts)
+{
+    const QFontMetricsF metrics(font);
+    return std::all_of(texts.begin(), texts.end(), [&](const TextRoom &text) {
+        return qCeil(metrics.horizontalAdvance(text.text)) <= text.width;
+    });
+}
+
 } // namespace
 
-QFont fontFitting(const QFont &font, const QString &text, int width)
+QFont fontFitting(const QFont &font, const QList<TextRoom> &texts)
 {
     QFont fitted = font;
-    while (QFontMetrics(fitted).horizontalAdvance(text) > width &&
-           fitted.pointSizeF() - step >= smallestPoints)
+    while (!allFit(fitted, texts) && fitted.pointSizeF() - step >= smallestPoints)
         fitted.setPointSizeF(fitted.pointSizeF() - step);
     return fitted;
+}
+
+QFont unfittedFont(const QWidget &control)
+{
+    return control.parentWidget() ? control.parentWidget()->font() : control.font();
 }

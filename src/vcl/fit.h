@@ -1,10 +1,31 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 
-// The font, or the same font made smaller in half-point steps, in which `text` takes at most
-// `width` pixels. The places and sizes of the controls were laid out for an 8-point Tahoma; where
-// another font stands in for it and runs wider, a text keeps its whole width visible this way.
-// Never goes below 6 points.
-QFont fontFitting(const QFont &font, const QString &text, int width);
+class QWidget;
+
+// Fitting texts into the room the form gives them.
+//
+// The places and sizes of the controls were laid out for an 8-point Tahoma. Where another font
+// stands in for it and runs wider, or a style takes more of a control for its own drawing, a
+// text would run into its neighbour or be cut off; it gets a smaller font instead. Texts that read
+// together (the three channel names, the three mode captions) are fitted together, so that they
+// keep one size between them.
+
+// A text, and the width in pixels it may take.
+struct TextRoom
+{
+    QString text;
+    int width = 0;
+};
+
+// The font in which each text takes at most its width: `font` itself where all fit, otherwise the
+// same font made smaller in half-point steps, but never below 6 points.
+QFont fontFitting(const QFont &font, const QList<TextRoom> &texts);
+
+// The font a control is fitted from. A control takes its parent's font until it is given one of
+// its own; once fitting has given it a smaller one, starting from its own would only ever shrink
+// further, so every fitting starts again from the parent's, the form's font.
+QFont unfittedFont(const QWidget &control);

@@ -2,6 +2,7 @@
 
 #include "vcl/application.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScrollArea>
@@ -10,8 +11,20 @@ namespace {
 
 constexpr int fontPoints = 8;
 
+// Debian's fonts-wine ships a Tahoma with the original's metrics for Wine's programs, outside the
+// folders that fontconfig lists. Added to this program's own fonts, it makes the form's texts take
+// the widths they were laid out for, without showing the font to any other program.
+void addWineTahoma()
+{
+    [[maybe_unused]] static const bool added = [] {
+        const QString path = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+        return QFile::exists(path) && QFontDatabase::addApplicationFont(path) != -1;
+    }();
+}
+
 QFont formFont()
 {
+    addWineTahoma();
     QFont tahoma(QStringLiteral("Tahoma"), fontPoints);
     if (QFontInfo(tahoma).family() == tahoma.family())
         return tahoma;
@@ -31,7 +44,14 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
 
 TForm::~TForm() = default;
 
-void TForm::Loaded()
+void TForm::Load()
+{
+    ReadDescription();
+    fitScrollAreaToControls();
+    RunHandler([this] { emit Create(this); });
+}
+
+void TForm::fitScrollAreaToControls()
 {
     if (auto *scroll = findChild<QScrollArea *>(); scroll && scroll->widget()) {
         QWidget *client = scroll->widget();
@@ -44,5 +64,4 @@ void TForm::Loaded()
                 covered |= control->geometry();
         client->setMinimumSize(covered.right() + 1, covered.bottom() + 1);
     }
-    RunHandler([this] { emit Create(this); });
 }

@@ -3,7 +3,42 @@
 #include "vcl/application.h"
 #include "vcl/fit.h"
 
+#include <QKeyEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+
+// The buttons of a group stand one above another: Left and Right step through them as Up and
+// Down do.
+int verticalKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return Qt::Key_Up;
+    case Qt::Key_Right:
+        return Qt::Key_Down;
+    default:
+        return key;
+    }
+}
+
+QList<TRadioButton *> groupOf(TRadioButton *button)
+{
+    if (!button->parentWidget())
+        return {button};
+    return button->parentWidget()->findChildren<TRadioButton *>(Qt::FindDirectChildrenOnly);
+}
+
+// The width the style leaves for the caption beside the indicator.
+int captionRoom(const TRadioButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    return button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button).width();
+}
+
+} // namespace
 
 TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 {
@@ -14,10 +49,39 @@ TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 void TRadioButton::setCaption(const QString &caption)
 {
     setText(caption);
-    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this) +
-                          style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, this);
-    setFont(fontFitting(parentWidget() ? parentWidget()->font() : font(), caption,
-                        width() - indicator));
+    fitGroup();
+}
+
+void TRadioButton::fitGroup()
+{
+    const QList<TRadioButton *> group = groupOf(this);
+    QList<TextRoom> texts;
+    for (const TRadioButton *button : group)
+        texts.append({button->Caption(), captionRoom(*button)});
+    const QFont font = fontFitting(unfittedFont(*this), texts);
+    for (TRadioButton *button : group)
+        button->setFont(font);
+}
+
+// A style draws its own indicator, and so leaves its own room for the caption.
+void TRadioButton::changeEvent(QEvent *event)
+{
+    QRadioButton::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        fitGroup();
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = verticalKey(event->key());
+    if (key == event->key()) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent vertical(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat(),
+                       ushort(event->count()));
+    QRadioButton::keyPressEvent(&vertical);
+    event->setAccepted(vertical.isAccepted());
 }
 
 void TRadioButton::checkedChanged(bool checked)

@@ -5,7 +5,8 @@
 #include <QRadioButton>
 
 // One of a group of sibling choices: checking one unchecks the others. Only the checked one is
-// a tab stop; the arrow keys move among them.
+// a tab stop; the arrow keys move among them and check the one they reach, Left as Up and Right
+// as Down.
 class TRadioButton : public QRadioButton
 {
     Q_OBJECT
@@ -16,7 +17,8 @@ public:
     explicit TRadioButton(QWidget *parent = nullptr);
 
     QString Caption() const { return text(); }
-    // Shows the caption whole, in a smaller font where the form's is too wide.
+    // Shows the caption whole; the captions of a group keep one size between them, a smaller one
+    // where the form's font would cut one off.
     void setCaption(const QString &caption);
     bool Checked() const { return isChecked(); }
 
@@ -24,6 +26,11 @@ signals:
     // OnClick: the button has become the checked one.
     void Click(TObject *Sender);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void checkedChanged(bool checked);
+    void fitGroup();
 };

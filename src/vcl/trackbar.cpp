@@ -74,4 +74,7 @@ void TTrackBar::setOrientationTopDown(Qt::Orientation orientation)
 {
     setOrientation(orientation);
     setInvertedAppearance(orientation == Qt::Vertical);
+    // The wheel follows the thumb, as the Up arrow does: wheel-up moves the thumb up, towards the
+    // minimum. The keys are handled above and do not depend on this.
+    setInvertedControls(orientation == Qt::Vertical);
 }

@@ -13,7 +13,9 @@
 // inside that assignment. It never comes otherwise.
 //
 // Keys on both orientations: Right and Down add one step, Left and Up take one away; PageDown
-// adds a page, PageUp takes one away; End goes to the maximum, Home to the minimum.
+// adds a page, PageUp takes one away; End goes to the maximum, Home to the minimum. The wheel
+// moves the thumb of an upright slider the way it turns (wheel-up moves it up); on a horizontal
+// slider wheel-up moves it to the right, as Qt's sliders do.
 class TTrackBar : public QSlider
 {
     Q_OBJECT

@@ -200,6 +200,7 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
     std::ifstream output(logFile);
     const std::string printed{std::istreambuf_iterator<char>(output), {}};
     std::cout << "quor's output:\n" << (printed.empty() ? "  (nothing)\n" : printed);
+    EXPECT_EQ(printed, "") << "quor printed warnings or errors";
     ASSERT_TRUE(ended) << "quor still runs 10 s after WM_DELETE_WINDOW";
     EXPECT_EQ(describeWaitStatus(quor.waitStatus()), "exit status 0");
     EXPECT_EQ(home.contents(), "  (nothing)\n") << "what quor left in its home and XDG folders";
