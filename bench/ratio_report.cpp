@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -18,36 +17,48 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians.emplace_back(run.run_name.str(), run.GetAdjustedRealTime());
+                m_medians.push_back(
+                    {run.run_name.str(), run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()});
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double baseline = baselineTime();
-        if (baseline <= 0) {
+        const Median *baseline = baselineMedian();
+        if (!baseline) {
             std::printf("\nNo median of %s in this run (run with --benchmark_repetitions=N, N > 1, "
                         "and a filter that keeps it) so no ratios.\n",
                         baselineName);
             return;
         }
-        std::printf("\nMedian real time against %s (%.3g ns) in this run:\n", baselineName,
-                    baseline);
-        for (const auto &[name, time] : m_medians)
-            std::printf("  %-48s %10.3g ns  %7.2fx\n", name.c_str(), time, time / baseline);
+        // CPU time beside real time: on a machine that others load, a long benchmark is
+        // interrupted more often than the short baseline, which inflates its real-time ratio.
+        std::printf("\nMedians against %s in this run (real %.3g ns, CPU %.3g ns):\n", baselineName,
+                    baseline->real, baseline->cpu);
+        std::printf("  %-40s %10s %8s %10s %8s\n", "", "real", "ratio", "CPU", "ratio");
+        for (const Median &median : m_medians)
+            std::printf("  %-40s %10.3g %7.2fx %10.3g %7.2fx\n", median.name.c_str(), median.real,
+                        median.real / baseline->real, median.cpu, median.cpu / baseline->cpu);
     }
 
 private:
-    double baselineTime() const
+    struct Median
     {
-        for (const auto &[name, time] : m_medians)
-            if (name.starts_with(baselineName))
-                return time;
-        return 0;
+        std::string name;
+        double real;
+        double cpu;
+    };
+
+    const Median *baselineMedian() const
+    {
+        for (const Median &median : m_medians)
+            if (median.name.starts_with(baselineName) && median.real > 0 && median.cpu > 0)
+                return &median;
+        return nullptr;
     }
 
-    std::vector<std::pair<std::string, double>> m_medians;
+    std::vector<Median> m_medians;
 };
 
 } // namespace

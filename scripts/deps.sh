@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # the test in a real X server
     xvfb xdotool x11-utils imagemagick libx11-dev
+    # the input-to-pixel latency benchmark, built with the release build
+    libxtst-dev
     # the accessibility test over AT-SPI
     python3-pyatspi at-spi2-core dbus
     # hardening-check, and the desktop files' and the package's checks

@@ -4,7 +4,8 @@
 # and ends with status 1, not with Qt's abort. Usage: check_no_display.sh QUOR
 set -uo pipefail
 quor=$1
-silent_display=90
+# Far from the numbers the tests' own X servers take (:90 to :189, and the lowest free ones).
+silent_display=500
 while [ -e "/tmp/.X11-unix/X$silent_display" ] || [ -e "/tmp/.X$silent_display-lock" ]; do
     silent_display=$((silent_display + 1))
 done

@@ -335,6 +335,7 @@ private slots:
     void arrowKeysStepTheModeButtons();
     void commandLineChangesNothing();
     void init();
+    void readoutLabelsSizeToTheirTexts();
     void cleanup();
 };
 
@@ -1089,6 +1090,39 @@ void WindowTest::commandLineChangesNothing()
     QVERIFY(sliderHandleCentre(form->TrackBar1).x() > atStart.x());
     QCOMPARE(lineX, 255);
     CHECK_AGREEMENT(*form);
+}
+
+// After every change, wider, narrower or as wide, each readout label takes the size a plain label
+// with its font and text takes, at the place it was laid out.
+void WindowTest::readoutLabelsSizeToTheirTexts()
+{
+    const auto form = shownForm();
+    TLabel *const labels[] = {form->Label4, form->Label5, form->Label6,
+                              form->Label7, form->Label8, form->Label9};
+    QList<QPoint> places;
+    for (const TLabel *label : labels)
+        places << label->pos();
+    TTrackBar *const sliders[] = {form->TrackBar1, form->TrackBar2, form->TrackBar3};
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    for (int step = 0; step < 300; ++step) {
+        sliders[random.bounded(3)]->setPosition(random.bounded(256));
+        for (int i = 0; i < 6; ++i) {
+            QLabel plain(labels[i]->Caption());
+            plain.setFont(labels[i]->font());
+            plain.adjustSize();
+            QVERIFY2(labels[i]->size() == plain.size() && labels[i]->pos() == places[i],
+                     qPrintable(QStringLiteral("seed %1, step %2: %3 showing \"%4\" stands at "
+                                               "%5, %6 with width %7, a plain label's %8")
+                                    .arg(seed)
+                                    .arg(step)
+                                    .arg(labels[i]->objectName(), labels[i]->Caption())
+                                    .arg(labels[i]->x())
+                                    .arg(labels[i]->y())
+                                    .arg(labels[i]->width())
+                                    .arg(plain.width())));
+        }
+    }
 }
 
 int main(int argc, char **argv)

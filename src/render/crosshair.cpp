@@ -32,21 +32,25 @@ Span clip(Span span, int size)
     return {std::max<std::int64_t>(span.first, 0), std::min<std::int64_t>(span.last, size - 1)};
 }
 
-void invertPixel(Bitmap24 &bitmap, std::int64_t x, std::int64_t y)
+void invertPixel(std::uint8_t *pixel)
 {
-    std::uint8_t *pixel =
-        bitmap.scanLine(static_cast<int>(y)) + Bitmap24::bytesPerPixel * static_cast<int>(x);
     for (int i = 0; i < Bitmap24::bytesPerPixel; ++i)
         pixel[i] = static_cast<std::uint8_t>(~pixel[i]);
 }
 
+// Each segment looks up its first row once, through the bounds-checked scanLine, and walks on
+// from there: the clipped span keeps every step inside the bitmap.
 void invertColumn(Bitmap24 &bitmap, std::int64_t x, std::int64_t fromY, std::int64_t toY)
 {
     if (x < 0 || x >= bitmap.width())
         return;
     const Span rows = clip(lineSpan(fromY, toY), bitmap.height());
-    for (std::int64_t y = rows.first; y <= rows.last; ++y)
-        invertPixel(bitmap, x, y);
+    if (rows.first > rows.last)
+        return;
+    std::uint8_t *pixel = bitmap.scanLine(static_cast<int>(rows.first)) +
+                          Bitmap24::bytesPerPixel * static_cast<int>(x);
+    for (std::int64_t y = rows.first; y <= rows.last; ++y, pixel += bitmap.stride())
+        invertPixel(pixel);
 }
 
 void invertRow(Bitmap24 &bitmap, std::int64_t y, std::int64_t fromX, std::int64_t toX)
@@ -54,8 +58,12 @@ void invertRow(Bitmap24 &bitmap, std::int64_t y, std::int64_t fromX, std::int64_
     if (y < 0 || y >= bitmap.height())
         return;
     const Span columns = clip(lineSpan(fromX, toX), bitmap.width());
-    for (std::int64_t x = columns.first; x <= columns.last; ++x)
-        invertPixel(bitmap, x, y);
+    if (columns.first > columns.last)
+        return;
+    std::uint8_t *pixel = bitmap.scanLine(static_cast<int>(y)) +
+                          Bitmap24::bytesPerPixel * static_cast<int>(columns.first);
+    for (std::int64_t x = columns.first; x <= columns.last; ++x, pixel += Bitmap24::bytesPerPixel)
+        invertPixel(pixel);
 }
 
 bool onPlane(int coordinate)

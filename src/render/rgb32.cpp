@@ -39,6 +39,13 @@ Bytes16 from4(Bytes16 a)
     return __builtin_shufflevector(a, a, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19);
 }
 
+// Four pixels stored straight from the register: gathering a group's four in an array first
+// made the compiler write them to the stack on the way.
+void store(std::uint8_t *to, Bytes16 pixels)
+{
+    std::memcpy(to, &pixels, sizeof pixels);
+}
+
 } // namespace
 
 // Built for baseline x86-64 and for SSSE3, whose byte shuffle does a group of four pixels in
@@ -48,22 +55,26 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
 {
     if (area.left < 0 || area.top < 0 || area.right > from.width() || area.bottom > from.height())
         throw std::out_of_range("copyToRgb32: area outside the bitmap");
+    if (area.top >= area.bottom)
+        return;
     const int width = area.right - area.left;
-    for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint8_t *source = from.scanLine(y) + 3 * area.left;
-        std::uint8_t *target = to + (y - area.top) * toStride;
+    // A group reads 16 bytes for its 12, so it must not run past the bitmap's last pixel.
+    const int groupEnd = 3 * (from.width() - area.left);
+    // The area is checked above, so rows are walked by the stride, not looked up one by one.
+    const std::uint8_t *source = from.scanLine(area.top) + 3 * area.left;
+    std::uint8_t *target = to;
+    for (int y = area.top; y < area.bottom; ++y, source += from.stride(), target += toStride) {
         int x = 0;
-        // A group reads 16 bytes for its 12, so it must not run past the bitmap's last pixel.
-        const int groupEnd = 3 * (from.width() - area.left);
         // Sixteen pixels are three whole loads, each byte loaded once.
         for (; x + 16 <= width && 3 * x + 48 <= groupEnd; x += 16) {
             Bytes16 a, b, c;
             std::memcpy(&a, source + 3 * x, sizeof a);
             std::memcpy(&b, source + 3 * x + 16, sizeof b);
             std::memcpy(&c, source + 3 * x + 32, sizeof c);
-            const Bytes16 out[4] = {spread(a), spread(from12(a, b)), spread(from8(b, c)),
-                                    spread(from4(c))};
-            std::memcpy(target + 4 * x, out, sizeof out);
+            store(target + 4 * x, spread(a));
+            store(target + 4 * x + 16, spread(from12(a, b)));
+            store(target + 4 * x + 32, spread(from8(b, c)));
+            store(target + 4 * x + 48, spread(from4(c)));
         }
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {
             Bytes16 pixels;

@@ -116,8 +116,12 @@ void TImage::Invalidate(const TRect &changed)
 {
     m_shownStale = true;
     // On a display scaled by a fraction, the device pixels that show bitmap pixel t can reach
-    // into logical pixel t + 1; one more logical pixel right and down covers them.
-    update(QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom)));
+    // into logical pixel t + 1; one more logical pixel right and down covers them. At a whole
+    // scale they never do, and that pixel more would be converted a second time for nothing.
+    const qreal ratio = devicePixelRatioF();
+    const int reach = ratio == std::floor(ratio) ? 0 : 1;
+    update(QRect(QPoint(changed.left, changed.top),
+                 QPoint(changed.right - 1 + reach, changed.bottom - 1 + reach)));
 }
 
 void TImage::Refresh()

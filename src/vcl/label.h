@@ -2,6 +2,8 @@
 
 #include "vcl/fit.h"
 
+#include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <climits>
 
@@ -21,7 +23,7 @@ public:
         if (caption == text())
             return;
         setText(caption);
-        adjustSize();
+        followCaptionSize();
     }
 
     // Gives a group of labels that read together one font: the form's, or a smaller one where the
@@ -42,6 +44,14 @@ public:
         }
     }
 
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QLabel::changeEvent(event);
+    }
+
 private:
     // From the label's left edge to the nearest control to its right that shares any of its rows.
     int room() const
@@ -57,4 +67,18 @@ private:
         }
         return room;
     }
+
+    // Sizes the label to its caption. Measuring a text's size costs more than all the rest a
+    // readout's change does, and a readout shows at most 256 texts, so each text's size is
+    // measured once for the font it is shown in; a text of the size shown resizes nothing.
+    void followCaptionSize()
+    {
+        auto known = m_sizes.constFind(text());
+        if (known == m_sizes.cend())
+            known = m_sizes.insert(text(), sizeHint());
+        if (size() != *known)
+            resize(*known);
+    }
+
+    QHash<QString, QSize> m_sizes;
 };
