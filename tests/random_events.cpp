@@ -1,24 +1,31 @@
 // Drives the real window with a long, seeded random mix of what a user and the window system can
-// do, and after every event checks that the window still agrees with its controls.
+// do, keeps its own account of what each event must do to the picked point, the mode and the
+// third slider, and after every event checks the window against that account and against the
+// pictures and texts of tests/oracle.h.
 //
 // Usage: random_events [--events N] [--seed S]
 // Without --seed a seed is drawn and printed; a failure prints the seed and the events that led
-// to it, so that the same run can be repeated.
+// to it, so that the same run can be repeated. Run with QT_SCALE_FACTOR set to play the same
+// events on a scaled display: mouse positions are then chosen in device pixels and handed to Qt
+// as the window system hands them over, divided by the scale in floating point.
 
 #include "Unit1.h"
+#include "oracle.h"
 #include "qt_warnings.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/resource.h>
-#include <utility>
 
 namespace {
 
@@ -48,15 +55,77 @@ long peakRssKiB()
     return usage.ru_maxrss;
 }
 
+// The one place that makes the window, as the program does, and shows it.
+std::unique_ptr<TForm1> shownWindow()
+{
+    std::unique_ptr<TForm1> form = NewForm<TForm1>();
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+// The picked column or row for a left release at device offset `offset` from the plane's first
+// device pixel, where the plane spans `extent` device pixels: the pixel shown there, or the
+// nearest edge of the plane when the release lies outside it.
+int clampedPick(int offset, int extent)
+{
+    if (offset < 0)
+        return 0;
+    if (offset >= extent)
+        return oracle::planeSize - 1;
+    return oracle::shownPixel(offset, oracle::planeSize, extent);
+}
+
+bool overPlane(QPoint offset, int extent)
+{
+    return offset.x() >= 0 && offset.y() >= 0 && offset.x() < extent && offset.y() < extent;
+}
+
+// What a key on a slider makes of its position: Right and Down one more, Left and Up one less,
+// PageDown ten more, PageUp ten less, End the maximum, Home the minimum, kept within 0 to 255.
+int positionAfterKey(int position, Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        position += 1;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        position -= 1;
+        break;
+    case Qt::Key_PageDown:
+        position += 10;
+        break;
+    case Qt::Key_PageUp:
+        position -= 10;
+        break;
+    case Qt::Key_End:
+        position = 255;
+        break;
+    case Qt::Key_Home:
+        position = 0;
+        break;
+    default:
+        break;
+    }
+    return std::clamp(position, 0, 255);
+}
+
 class EventPlayer
 {
 public:
-    EventPlayer(TForm1 &form, unsigned long seed) : m_form(form), m_random(seed) {}
+    EventPlayer(TForm1 &form, unsigned long seed)
+        : m_form(form), m_random(seed), m_ratio(form.devicePixelRatioF()),
+          m_designedSize(form.size())
+    {
+    }
 
-    // What an event found wrong with its own outcome, beyond the window's agreement.
-    QString takeFault() { return std::exchange(m_fault, {}); }
+    // What the window must hold after the events played so far.
+    const WindowState &expected() const { return m_expected; }
 
-    // Plays one random event and says what it was.
+    // Plays one random event, updates the expected state by what that event must do, and says
+    // what it was.
     QString playOne()
     {
         switch (pick(0, 9)) {
@@ -84,24 +153,93 @@ public:
 private:
     int pick(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
 
-    QPoint anywhere() { return {pick(-400, 700), pick(-400, 700)}; }
-    QPoint onPlane() { return {pick(0, 255), pick(0, 255)}; }
+    int planeExtent() const { return qRound(oracle::planeSize * m_ratio); }
 
-    TTrackBar *anySlider()
+    // The plane's first device pixel in the window, if it falls on a whole device pixel.
+    std::optional<QPoint> planeOrigin() const
     {
-        TTrackBar *sliders[] = {m_form.TrackBar1, m_form.TrackBar2, m_form.TrackBar3};
-        return sliders[pick(0, 2)];
+        const QPointF origin = QPointF(m_form.Image1->mapTo(&m_form, QPoint(0, 0))) * m_ratio;
+        if (QPointF(origin.toPoint()) != origin)
+            return std::nullopt;
+        return origin.toPoint();
+    }
+
+    // Device pixels of the plane, as offsets from its first one, where a press surely lands on
+    // the plane: the logical pixel under them and the next are both visible, whichever way the
+    // position is rounded.
+    QRegion pressablePlane() const
+    {
+        const QRegion device = wholeDevicePixels(m_form.Image1->visibleRegion(), m_ratio);
+        return device & device.translated(-2, -2) & QRect(0, 0, planeExtent(), planeExtent());
+    }
+
+    // A device pixel of the plane where a press lands on it, bringing the window back to its
+    // designed size first when the plane is out of reach.
+    QPoint pressPoint()
+    {
+        if (!m_form.isMinimized() && planeOrigin()) {
+            const QRegion pressable = pressablePlane();
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                const QPoint offset(pick(0, planeExtent() - 1), pick(0, planeExtent() - 1));
+                if (pressable.contains(offset))
+                    return offset;
+            }
+        }
+        restoreDesignedSize();
+        return {pick(0, planeExtent() - 1), pick(0, planeExtent() - 1)};
+    }
+
+    // A device offset from the plane's first pixel anywhere on, near or far from the plane,
+    // with its edges and the pixels just beyond them often.
+    int releaseOffset()
+    {
+        const int extent = planeExtent();
+        switch (pick(0, 3)) {
+        case 0: {
+            const int edges[] = {-1, 0, 1, extent - 2, extent - 1, extent};
+            return edges[pick(0, 5)];
+        }
+        case 1:
+            return pick(0, extent - 1);
+        default:
+            return pick(-2 * extent, 3 * extent);
+        }
+    }
+
+    void restoreDesignedSize()
+    {
+        m_form.showNormal();
+        m_form.resize(m_designedSize);
+        QApplication::processEvents();
+    }
+
+    // Hands a mouse event to Qt as the window system does: at a device pixel of the window,
+    // which Qt divides by the display's scale.
+    void deliverMouse(QEvent::Type type, Qt::MouseButton button, QPoint planeOffset)
+    {
+        const QPointF local = QPointF(*planeOrigin() + planeOffset) / m_ratio;
+        m_buttons.setFlag(button, type == QEvent::MouseButtonPress);
+        m_timestamp += 1000;
+        QWindow *window = m_form.windowHandle();
+        qt_handleMouseEvent(window, local, window->mapToGlobal(local), m_buttons, button, type,
+                            Qt::NoModifier, m_timestamp);
     }
 
     QString mouseOnPlane()
     {
         const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
         const Qt::MouseButton button = buttons[pick(0, 2)];
-        const QPoint press = onPlane();
-        const QPoint release = pick(0, 1) ? press : anywhere();
-        QTest::mousePress(m_form.Image1, button, {}, press);
-        QTest::mouseRelease(m_form.Image1, button, {}, release);
-        return QStringLiteral("button %1 pressed at (%2, %3), released at (%4, %5)")
+        const QPoint press = pressPoint();
+        const QPoint release = pick(0, 1) ? press : QPoint(releaseOffset(), releaseOffset());
+        deliverMouse(QEvent::MouseButtonPress, button, press);
+        deliverMouse(QEvent::MouseButtonRelease, button, release);
+        const int extent = planeExtent();
+        if (button == Qt::LeftButton || overPlane(release, extent)) {
+            m_expected.x = clampedPick(release.x(), extent);
+            m_expected.y = clampedPick(release.y(), extent);
+        }
+        return QStringLiteral(
+                   "button %1 pressed at device offset (%2, %3), released at (%4, %5) of the plane")
             .arg(int(button))
             .arg(press.x())
             .arg(press.y())
@@ -109,28 +247,65 @@ private:
             .arg(release.y());
     }
 
+    QString cancelledPress()
+    {
+        const QPoint press = pressPoint();
+        const QPoint release(releaseOffset(), releaseOffset());
+        deliverMouse(QEvent::MouseButtonPress, Qt::LeftButton, press);
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(&m_form, &deactivate);
+        deliverMouse(QEvent::MouseButtonRelease, Qt::LeftButton, release);
+        m_form.activateWindow();
+        return QStringLiteral(
+                   "left press at device offset (%1, %2) cancelled, released at (%3, %4)")
+            .arg(press.x())
+            .arg(press.y())
+            .arg(release.x())
+            .arg(release.y());
+    }
+
+    int sliderIndex() { return pick(0, 2); }
+    TTrackBar *slider(int index) const
+    {
+        TTrackBar *sliders[] = {m_form.TrackBar1, m_form.TrackBar2, m_form.TrackBar3};
+        return sliders[index];
+    }
+    int &expectedPosition(int index)
+    {
+        int *positions[] = {&m_expected.x, &m_expected.y, &m_expected.slider};
+        return *positions[index];
+    }
+
+    // Where a drag leaves the thumb depends on the style's geometry, which no rule states: the
+    // dragged slider's new position is taken as it is, and only it may have moved.
     QString dragSlider()
     {
-        TTrackBar *slider = anySlider();
-        const QPoint start = sliderHandleCentre(slider);
-        QTest::mousePress(slider, Qt::LeftButton, {}, start);
+        const int index = sliderIndex();
+        TTrackBar *dragged = slider(index);
+        const QPoint start = sliderHandleCentre(dragged);
+        QTest::mousePress(dragged, Qt::LeftButton, {}, start);
         const int steps = pick(1, 6);
         for (int i = 0; i < steps; ++i)
-            QTest::mouseMove(slider, start + QPoint(pick(-300, 300), pick(-300, 300)));
-        QTest::mouseRelease(slider, Qt::LeftButton, {},
+            QTest::mouseMove(dragged, start + QPoint(pick(-300, 300), pick(-300, 300)));
+        QTest::mouseRelease(dragged, Qt::LeftButton, {},
                             start + QPoint(pick(-50, 50), pick(-50, 50)));
-        return QStringLiteral("drag of %1 in %2 steps").arg(slider->objectName()).arg(steps);
+        expectedPosition(index) = dragged->Position();
+        return QStringLiteral("drag of %1 in %2 steps to %3")
+            .arg(dragged->objectName())
+            .arg(steps)
+            .arg(dragged->Position());
     }
 
     QString keyOnSlider()
     {
         const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
                                 Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-        TTrackBar *slider = anySlider();
+        const int index = sliderIndex();
         const Qt::Key key = keys[pick(0, 7)];
-        slider->setFocus();
-        QTest::keyClick(slider, key);
-        return QStringLiteral("key %1 on %2").arg(int(key)).arg(slider->objectName());
+        slider(index)->setFocus();
+        QTest::keyClick(slider(index), key);
+        expectedPosition(index) = positionAfterKey(expectedPosition(index), key);
+        return QStringLiteral("key %1 on %2").arg(int(key)).arg(slider(index)->objectName());
     }
 
     QString tab()
@@ -144,17 +319,23 @@ private:
     QString clickModeButton()
     {
         TRadioButton *buttons[] = {m_form.RadioButton1, m_form.RadioButton2, m_form.RadioButton3};
-        TRadioButton *button = buttons[pick(0, 2)];
-        QTest::mouseClick(button, Qt::LeftButton);
+        const int mode = pick(1, 3);
+        TRadioButton *button = buttons[mode - 1];
+        const QPoint centre = button->rect().center();
+        if (m_form.isMinimized() || !button->visibleRegion().contains(centre))
+            restoreDesignedSize();
+        QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+        m_expected.mode = mode;
         return "click on " + button->objectName();
     }
 
     QString assignPosition()
     {
-        TTrackBar *slider = anySlider();
+        const int index = sliderIndex();
         const int position = pick(-300, 600);
-        slider->setPosition(position);
-        return QStringLiteral("%1.Position := %2").arg(slider->objectName()).arg(position);
+        slider(index)->setPosition(position);
+        expectedPosition(index) = std::clamp(position, 0, 255);
+        return QStringLiteral("%1.Position := %2").arg(slider(index)->objectName()).arg(position);
     }
 
     QString resizeWindow()
@@ -178,23 +359,15 @@ private:
         }
     }
 
-    QString cancelledPress()
-    {
-        const QPoint picked(m_form.TrackBar1->Position(), m_form.TrackBar2->Position());
-        const QPoint at = onPlane();
-        QTest::mousePress(m_form.Image1, Qt::LeftButton, {}, at);
-        QEvent deactivate(QEvent::WindowDeactivate);
-        QApplication::sendEvent(&m_form, &deactivate);
-        QTest::mouseRelease(m_form.Image1, Qt::LeftButton, {}, anywhere());
-        m_form.activateWindow();
-        if (QPoint(m_form.TrackBar1->Position(), m_form.TrackBar2->Position()) != picked)
-            m_fault = QStringLiteral("a cancelled press moved the pick");
-        return QStringLiteral("left press at (%1, %2) cancelled").arg(at.x()).arg(at.y());
-    }
-
     TForm1 &m_form;
     std::mt19937 m_random;
-    QString m_fault;
+    const qreal m_ratio;
+    const QSize m_designedSize;
+    WindowState m_expected;
+    Qt::MouseButtons m_buttons;
+    // Far from the clock that QTest's own mouse events keep, and a second apart, so that no two
+    // presses make a double click.
+    int m_timestamp = 1 << 30;
 };
 
 } // namespace
@@ -208,14 +381,12 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     TApplication application(qtArgc, argv);
     application.Initialize();
-    const std::unique_ptr<TForm1> created = NewForm<TForm1>();
-    TForm1 &form = *created;
-    form.show();
-    QApplication::processEvents();
+    const std::unique_ptr<TForm1> form = shownWindow();
 
-    std::printf("random events: %ld events, seed %lu\n", options.events, options.seed);
+    std::printf("random events: %ld events, seed %lu, device pixel ratio %g\n", options.events,
+                options.seed, form->devicePixelRatioF());
     std::fflush(stdout);
-    EventPlayer player(form, options.seed);
+    EventPlayer player(*form, options.seed);
     std::deque<QString> recent;
     constexpr long screenCheckEvery = 25;
     for (long i = 1; i <= options.events; ++i) {
@@ -223,14 +394,13 @@ int main(int argc, char **argv)
         if (recent.size() > 12)
             recent.pop_front();
         QApplication::processEvents();
-        QString fault = player.takeFault();
-        if (fault.isEmpty())
-            fault = disagreement(form);
+        QString fault = disagreement(*form, player.expected());
         if (fault.isEmpty() && (i % screenCheckEvery == 0 || i == options.events))
-            fault = screenDisagreement(form);
+            fault = screenDisagreement(*form, player.expected());
         if (!fault.isEmpty()) {
-            std::printf("FAILED after event %ld of seed %lu: %s\nthe last events:\n", i,
-                        options.seed, qPrintable(fault));
+            std::printf("FAILED after event %ld of seed %lu: %s\nexpected %s\nthe last events:\n",
+                        i, options.seed, qPrintable(fault),
+                        qPrintable(describe(player.expected())));
             for (const QString &event : recent)
                 std::printf("  %s\n", qPrintable(event));
             return 1;

@@ -1,6 +1,7 @@
 #include "render/readout.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace render;
 
@@ -14,6 +15,20 @@ struct ReadoutCase
     const char *greenHex;
     const char *blueHex;
 };
+
+// A failing row names its colour and the texts it expects, not the row's raw bytes.
+void PrintTo(const ReadoutCase &c, std::ostream *out)
+{
+    *out << "red " << int(c.color.red) << ", green " << int(c.color.green) << ", blue "
+         << int(c.color.blue) << " -> " << c.red << " " << c.green << " " << c.blue << " "
+         << c.redHex << " " << c.greenHex << " " << c.blueHex;
+}
+
+// Rows named by their hexadecimal forms, as in Components/Readout.WritesDecimalAndHex/FF0800.
+std::string caseName(const testing::TestParamInfo<ReadoutCase> &info)
+{
+    return std::string(info.param.redHex) + info.param.greenHex + info.param.blueHex;
+}
 
 class Readout : public testing::TestWithParam<ReadoutCase>
 {
@@ -38,4 +53,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadoutCase{{255, 128, 0}, "255", "128", "0", "FF", "80", "00"},
                     ReadoutCase{{9, 15, 16}, "9", "15", "16", "09", "0F", "10"},
                     ReadoutCase{{99, 100, 254}, "99", "100", "254", "63", "64", "FE"},
-                    ReadoutCase{{255, 255, 255}, "255", "255", "255", "FF", "FF", "FF"}));
+                    ReadoutCase{{255, 255, 255}, "255", "255", "255", "FF", "FF", "FF"}),
+    caseName);

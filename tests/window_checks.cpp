@@ -1,143 +1,246 @@
 #include "window_checks.h"
 
-#include "render/crosshair.h"
-#include "render/rampbars.h"
-#include "render/readout.h"
+#include "oracle.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
-QString text(const std::string &s)
+using oracle::Colour;
+
+// A picture's expected pixel at (x, y).
+using Picture = std::function<Colour(int x, int y)>;
+
+struct ExpectedImage
 {
-    return QString::fromStdString(s);
+    TImage *control;
+    int width;
+    int height;
+    Picture picture;
+};
+
+std::vector<ExpectedImage> expectedImages(const TForm1 &form, const WindowState &state)
+{
+    const Colour picked = oracle::planeColour(state.mode, state.slider, state.x, state.y);
+    const auto bar = [mode = state.mode](int number, bool upright) -> Picture {
+        if (upright)
+            return [=](int, int y) { return oracle::barColour(mode, number, y); };
+        return [=](int x, int) { return oracle::barColour(mode, number, x); };
+    };
+    return {
+        {form.Image1, 256, 256,
+         [=](int x, int y) {
+             return oracle::shownPlaneColour(state.mode, state.slider, state.x, state.y, x, y);
+         }},
+        {form.Image2, 50, 50, [=](int, int) { return picked; }},
+        {form.Image3, 10, 256, bar(3, true)},
+        {form.Image4, 256, 10, bar(4, false)},
+        {form.Image5, 10, 256, bar(5, true)},
+        {form.Image6, 10, 256, bar(6, true)},
+        {form.Image7, 256, 10, bar(7, false)},
+        {form.Image8, 10, 256, bar(8, true)},
+    };
 }
 
-render::Bitmap24 expectedPlane(const TForm1 &form)
+Colour pixelOf(const TBitmap &bitmap, int x, int y)
 {
-    render::Bitmap24 plane(render::planeSize, render::planeSize);
-    render::fillPlane(plane, checkedModeByCaption(form), form.TrackBar3->Position());
-    render::toggleCrosshair(plane, lineX, lineY);
-    return plane;
+    const std::uint8_t *pixel = bitmap.ScanLine(y) + 3 * x;
+    return {pixel[2], pixel[1], pixel[0]};
 }
 
-QString barsDisagreement(TForm1 &form)
+QString bitmapDisagreement(const ExpectedImage &expected)
 {
-    render::Bitmap24 expected[6] = {{10, 256}, {256, 10}, {10, 256},
-                                    {10, 256}, {256, 10}, {10, 256}};
-    render::paintRampBars(
-        {expected[0], expected[1], expected[2], expected[3], expected[4], expected[5]},
-        checkedModeByCaption(form));
-    TImage *bars[6] = {form.Image3, form.Image4, form.Image5,
-                       form.Image6, form.Image7, form.Image8};
-    for (int i = 0; i < 6; ++i)
-        if (!(static_cast<const render::Bitmap24 &>(bars[i]->Bitmap()) == expected[i]))
-            return bars[i]->objectName() + " does not carry the mode's ramp";
+    const TBitmap &bitmap = expected.control->Bitmap();
+    if (bitmap.Width() != expected.width || bitmap.Height() != expected.height)
+        return QStringLiteral("%1 is %2 x %3, not %4 x %5")
+            .arg(expected.control->objectName())
+            .arg(bitmap.Width())
+            .arg(bitmap.Height())
+            .arg(expected.width)
+            .arg(expected.height);
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const Colour want = expected.picture(x, y);
+            const Colour got = pixelOf(bitmap, x, y);
+            if (got != want)
+                return QStringLiteral("%1 pixel %2, %3 is %4, expected %5")
+                    .arg(expected.control->objectName())
+                    .arg(x)
+                    .arg(y)
+                    .arg(oracle::describe(got), oracle::describe(want));
+        }
+    }
     return {};
 }
 
-QString readoutDisagreement(TForm1 &form, render::Rgb picked)
+QString controlsDisagreement(const TForm1 &form, const WindowState &expected)
 {
-    const QString expected[7] = {text(render::decimalText(picked.red)),
-                                 text(render::decimalText(picked.green)),
-                                 text(render::decimalText(picked.blue)),
-                                 text(render::hexText(picked.red)),
-                                 text(render::hexText(picked.green)),
-                                 text(render::hexText(picked.blue)),
-                                 u'#' + text(render::hexText(picked.red)) +
-                                     text(render::hexText(picked.green)) +
-                                     text(render::hexText(picked.blue))};
+    const TRadioButton *buttons[] = {form.RadioButton1, form.RadioButton2, form.RadioButton3};
+    int checked = 0;
+    for (int mode = 1; mode <= 3; ++mode) {
+        if (buttons[mode - 1]->Caption() != oracle::modeCaption(mode))
+            return buttons[mode - 1]->objectName() + " is captioned " +
+                   buttons[mode - 1]->Caption();
+        checked += buttons[mode - 1]->Checked() ? 1 : 0;
+    }
+    const WindowState shown = stateOfControls(form);
+    if (checked != 1 || shown != expected)
+        return QStringLiteral("the controls hold %1 with %2 buttons checked, expected %3")
+            .arg(describe(shown))
+            .arg(checked)
+            .arg(describe(expected));
+    if (lineX != expected.x || lineY != expected.y)
+        return QStringLiteral("the crosshair is recorded at %1, %2, expected %3, %4")
+            .arg(lineX)
+            .arg(lineY)
+            .arg(expected.x)
+            .arg(expected.y);
+    return {};
+}
+
+QString readoutDisagreement(const TForm1 &form, Colour picked)
+{
+    const QString expected[7] = {
+        oracle::decimalText(picked.red),  oracle::decimalText(picked.green),
+        oracle::decimalText(picked.blue), oracle::hexText(picked.red),
+        oracle::hexText(picked.green),    oracle::hexText(picked.blue),
+        oracle::colourText(picked)};
     const QString shown[7] = {form.Label4->Caption(), form.Label5->Caption(),
                               form.Label6->Caption(), form.Label7->Caption(),
                               form.Label8->Caption(), form.Label9->Caption(),
                               form.Edit1->Text()};
+    const char *names[7] = {"Label4", "Label5", "Label6", "Label7", "Label8", "Label9", "Edit1"};
     for (int i = 0; i < 7; ++i)
         if (shown[i] != expected[i])
-            return QStringLiteral("readout %1 shows \"%2\", expected \"%3\"")
-                .arg(i)
-                .arg(shown[i], expected[i]);
+            return QStringLiteral("%1 shows \"%2\", expected \"%3\"")
+                .arg(QLatin1String(names[i]), shown[i], expected[i]);
     return {};
 }
 
-QString swatchDisagreement(TForm1 &form, render::Rgb picked)
+const QImage *backingStoreImage(const QWidget &window)
 {
-    const TBitmap &swatch = form.Image2->Bitmap();
-    if (swatch.Width() != 50 || swatch.Height() != 50)
-        return QStringLiteral("the swatch is not 50 x 50");
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 50; ++x)
-            if (render::pixelAt(swatch, x, y) != picked)
-                return QStringLiteral("swatch pixel %1, %2 is not the picked colour").arg(x).arg(y);
+    QBackingStore *store = window.backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<const QImage *>(device);
+}
+
+QString shownDisagreement(const QImage &screen, const QWidget &window, qreal ratio,
+                          const ExpectedImage &expected)
+{
+    const QPointF originF = QPointF(expected.control->mapTo(&window, QPoint(0, 0))) * ratio;
+    const QPoint origin = originF.toPoint();
+    if (QPointF(origin) != originF)
+        return {};
+    const int extentWidth = qRound(expected.width * ratio);
+    const int extentHeight = qRound(expected.height * ratio);
+    const QRegion visible = wholeDevicePixels(expected.control->visibleRegion(), ratio) &
+                            QRect(0, 0, extentWidth, extentHeight) &
+                            screen.rect().translated(-origin);
+    for (const QRect &area : visible) {
+        for (int dy = area.top(); dy <= area.bottom(); ++dy) {
+            for (int dx = area.left(); dx <= area.right(); ++dx) {
+                const int x = oracle::shownPixel(dx, expected.width, extentWidth);
+                const int y = oracle::shownPixel(dy, expected.height, extentHeight);
+                const Colour want = expected.picture(x, y);
+                const QRgb got = screen.pixel(origin + QPoint(dx, dy));
+                if (Colour{qRed(got), qGreen(got), qBlue(got)} != want)
+                    return QStringLiteral(
+                               "device pixel %1, %2 of %3 shows %4, expected its pixel %5, %6: %7")
+                        .arg(dx)
+                        .arg(dy)
+                        .arg(expected.control->objectName(),
+                             oracle::describe({qRed(got), qGreen(got), qBlue(got)}))
+                        .arg(x)
+                        .arg(y)
+                        .arg(oracle::describe(want));
+            }
+        }
+    }
     return {};
 }
 
 } // namespace
 
-render::ChannelMode checkedModeByCaption(const TForm1 &form)
+QRegion wholeDevicePixels(const QRegion &logical, qreal ratio)
 {
-    for (const TRadioButton *button : {form.RadioButton1, form.RadioButton2, form.RadioButton3}) {
-        if (!button->Checked())
-            continue;
-        if (button->Caption() == "RG(B)")
-            return render::ChannelMode::redGreen;
-        if (button->Caption() == "GB(R)")
-            return render::ChannelMode::greenBlue;
-        if (button->Caption() == "BR(G)")
-            return render::ChannelMode::blueRed;
+    QRegion device;
+    for (const QRect &area : logical) {
+        const int left = int(std::ceil(area.left() * ratio));
+        const int top = int(std::ceil(area.top() * ratio));
+        const int right = int(std::floor((area.right() + 1) * ratio));
+        const int bottom = int(std::floor((area.bottom() + 1) * ratio));
+        if (right > left && bottom > top)
+            device += QRect(left, top, right - left, bottom - top);
     }
-    return render::ChannelMode::none;
+    return device;
+}
+
+QString describe(const WindowState &state)
+{
+    return QStringLiteral("mode %1, third slider %2, pick %3, %4")
+        .arg(state.mode)
+        .arg(state.slider)
+        .arg(state.x)
+        .arg(state.y);
+}
+
+WindowState stateOfControls(const TForm1 &form)
+{
+    WindowState state{0, form.TrackBar3->Position(), form.TrackBar1->Position(),
+                      form.TrackBar2->Position()};
+    for (const TRadioButton *button : {form.RadioButton1, form.RadioButton2, form.RadioButton3})
+        for (int mode = 1; mode <= 3; ++mode)
+            if (button->Checked() && button->Caption() == oracle::modeCaption(mode))
+                state.mode = mode;
+    return state;
+}
+
+QString disagreement(TForm1 &form, const WindowState &expected)
+{
+    if (QString fault = controlsDisagreement(form, expected); !fault.isEmpty())
+        return fault;
+    const Colour picked =
+        oracle::planeColour(expected.mode, expected.slider, expected.x, expected.y);
+    if (QString fault = readoutDisagreement(form, picked); !fault.isEmpty())
+        return fault;
+    for (const ExpectedImage &image : expectedImages(form, expected))
+        if (QString fault = bitmapDisagreement(image); !fault.isEmpty())
+            return fault;
+    return {};
 }
 
 QString disagreement(TForm1 &form)
 {
-    if (lineX != form.TrackBar1->Position() || lineY != form.TrackBar2->Position())
-        return QStringLiteral("the crosshair stands at %1, %2 but the sliders at %3, %4")
-            .arg(lineX)
-            .arg(lineY)
-            .arg(form.TrackBar1->Position())
-            .arg(form.TrackBar2->Position());
-    const render::Bitmap24 plane = expectedPlane(form);
-    if (!(static_cast<const render::Bitmap24 &>(form.Image1->Bitmap()) == plane))
-        return QStringLiteral("the plane is not the fill with one crosshair at %1, %2")
-            .arg(lineX)
-            .arg(lineY);
-    const render::Rgb picked = render::pixelAt(plane, lineX, lineY);
-    for (const QString &fault : {readoutDisagreement(form, picked),
-                                 swatchDisagreement(form, picked), barsDisagreement(form)})
-        if (!fault.isEmpty())
+    return disagreement(form, stateOfControls(form));
+}
+
+QString screenDisagreement(TForm1 &form, const WindowState &expected)
+{
+    QApplication::processEvents();
+    if (!form.isVisible() || form.isMinimized())
+        return {};
+    const QImage *screen = backingStoreImage(form);
+    if (!screen)
+        return QStringLiteral("the window has no backing store image");
+    for (const ExpectedImage &image : expectedImages(form, expected))
+        if (QString fault = shownDisagreement(*screen, form, form.devicePixelRatioF(), image);
+            !fault.isEmpty())
             return fault;
     return {};
 }
 
 QString screenDisagreement(TForm1 &form)
 {
-    QApplication::processEvents();
-    if (!form.isVisible() || form.isMinimized())
-        return {};
-    const QImage screen =
-        form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    for (TImage *image : form.findChildren<TImage *>()) {
-        const QPoint origin = image->mapTo(&form, QPoint(0, 0));
-        const QRegion visible = image->visibleRegion() & screen.rect().translated(-origin);
-        const TBitmap &bitmap = image->Bitmap();
-        for (int y = 0; y < bitmap.Height(); ++y) {
-            for (int x = 0; x < bitmap.Width(); ++x) {
-                if (!visible.contains(QPoint(x, y)))
-                    continue;
-                const render::Rgb p = render::pixelAt(bitmap, x, y);
-                if (screen.pixel(origin + QPoint(x, y)) != qRgb(p.red, p.green, p.blue))
-                    return QStringLiteral("the screen shows pixel %1, %2 of %3 wrongly")
-                        .arg(x)
-                        .arg(y)
-                        .arg(image->objectName());
-            }
-        }
-    }
-    return {};
+    return screenDisagreement(form, stateOfControls(form));
 }
 
 QPoint sliderHandleCentre(const TTrackBar *slider)

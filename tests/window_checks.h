@@ -2,20 +2,42 @@
 
 #include "Unit1.h"
 
-// Checks that the window agrees with its controls, as it must after every event: the plane is
-// the fill for the checked mode and the third slider with the crosshair drawn once at
-// (lineX, lineY), which equal the position sliders; the swatch and the readout show the plane's
-// pixel there; and the six bars carry the mode's ramps. Returns an empty string when all holds,
-// otherwise what does not.
+// The state the window must be in: the checked mode (1 "RG(B)", 2 "GB(R)", 3 "BR(G)"), the third
+// slider, and the picked point, where both position sliders stand and the crosshair is drawn.
+struct WindowState
+{
+    int mode = 1;
+    int slider = 0;
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const WindowState &, const WindowState &) = default;
+};
+
+QString describe(const WindowState &state);
+
+// The state that the window's controls hold: the mode that the checked button's caption names.
+WindowState stateOfControls(const TForm1 &form);
+
+// Checks the window against the expected state, as it must agree after every event: the controls
+// and the crosshair's place hold the state; the plane is the fill for its mode and third slider
+// with the crosshair drawn once at the picked point; the swatch and the readout show the plane's
+// colour there; the six bars carry the mode's ramps. Every expected pixel and text comes from
+// tests/oracle.h. Returns an empty string when all holds, otherwise what does not.
+QString disagreement(TForm1 &form, const WindowState &expected);
+// The same, for the state that the controls hold.
 QString disagreement(TForm1 &form);
 
 // Lets the window paint what it has pending, then checks that its backing store, what the user
-// sees, shows every image control's bitmap 1:1 wherever the control is visible. Not for use inside
-// a handler: it runs the event loop.
+// sees, shows every image control's expected picture device pixel by device pixel wherever the
+// control is visible: 1:1, or enlarged on a scaled display, where device offset d of an extent E
+// shows picture pixel floor(d * size / E). On a scaled display a control whose place does not fall
+// on a whole device pixel is left out. Not for use inside a handler: it runs the event loop.
+QString screenDisagreement(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form);
 
-// The mode that the checked button names, read from the buttons' captions.
-render::ChannelMode checkedModeByCaption(const TForm1 &form);
+// The device pixels wholly inside a region given in logical pixels, at a device pixel ratio.
+QRegion wholeDevicePixels(const QRegion &logical, qreal ratio);
 
 // Where the slider's thumb stands, for pressing it with the mouse.
 QPoint sliderHandleCentre(const TTrackBar *slider);

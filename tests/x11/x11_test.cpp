@@ -2,18 +2,14 @@
 // drives it with xdotool, so that everything between the rendering library and the screen (the
 // form, the widgets, the backing store, the X connection) is exercised as a user would meet it.
 
-#include "render/bitmap.h"
-#include "render/color.h"
-#include "render/crosshair.h"
-#include "render/plane.h"
-#include "render/rampbars.h"
-#include "render/rgb32.h"
+#include "oracle.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
@@ -87,16 +83,15 @@ std::string keepScreenshot(const QImage &shot, const std::string &name)
 // ---------------------------------------------------------------------------------------------
 // What the window should show
 
-std::ostream &operator<<(std::ostream &out, render::Rgb c)
+std::ostream &operator<<(std::ostream &out, oracle::Colour c)
 {
-    return out << "rgb(" << int{c.red} << ", " << int{c.green} << ", " << int{c.blue} << ")";
+    return out << "rgb(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
 
-render::Rgb shownAt(const QImage &shot, int x, int y)
+oracle::Colour colourAt(const QImage &shot, int x, int y)
 {
     const QRgb p = shot.pixel(x, y);
-    return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-            static_cast<std::uint8_t>(qBlue(p))};
+    return {qRed(p), qGreen(p), qBlue(p)};
 }
 
 struct Control
@@ -104,51 +99,49 @@ struct Control
     const char *name;
     int left;
     int top;
-    render::Bitmap24 expected;
+    int width;
+    int height;
+    std::function<oracle::Colour(int x, int y)> expected;
 };
 
-// The controls at their client-area places, painted as the window should paint them in the
-// start mode with the sliders at 0 and the crosshair at `pick`. At start the crosshair stands at
-// (0, 0) and the swatch is black, which is the plane's colour there, so one rule covers both.
+// The controls at their client-area places, as the window should show them in the start mode
+// with the sliders at 0 and the crosshair at `pick`. At start the crosshair stands at (0, 0) and
+// the swatch is black, which is the plane's colour there, so one rule covers both.
 std::vector<Control> expectedWindow(int pickX, int pickY)
 {
-    render::Bitmap24 plane(render::planeSize, render::planeSize);
-    render::fillPlane(plane, render::ChannelMode::redGreen, 0);
-    // Taken before the crosshair is drawn: the swatch shows the plane's own colour, and the
-    // crosshair leaves its centre alone anyway.
-    const render::Rgb picked = render::pixelAt(plane, pickX, pickY);
-    render::toggleCrosshair(plane, pickX, pickY);
-
-    render::Bitmap24 swatch(50, 50);
-    render::fillRect(swatch, {0, 0, 50, 50}, render::toColorValue(picked));
-
-    render::Bitmap24 b3(10, 256), b4(256, 10), b5(10, 256), b6(10, 256), b7(256, 10), b8(10, 256);
-    render::paintRampBars({b3, b4, b5, b6, b7, b8}, render::ChannelMode::redGreen);
-
-    std::vector<Control> controls;
-    controls.push_back({"plane Image1", 56, 56, std::move(plane)});
-    controls.push_back({"swatch Image2", 56, 320, std::move(swatch)});
-    controls.push_back({"bar Image3", 328, 56, std::move(b3)});
-    controls.push_back({"bar Image4", 56, 38, std::move(b4)});
-    controls.push_back({"bar Image5", 38, 56, std::move(b5)});
-    controls.push_back({"bar Image6", 360, 56, std::move(b6)});
-    controls.push_back({"bar Image7", 56, 6, std::move(b7)});
-    controls.push_back({"bar Image8", 6, 56, std::move(b8)});
-    return controls;
+    constexpr int mode = 1;
+    const oracle::Colour picked = oracle::planeColour(mode, 0, pickX, pickY);
+    const auto plane = [=](int x, int y) {
+        return oracle::shownPlaneColour(mode, 0, pickX, pickY, x, y);
+    };
+    const auto upright = [](int bar) {
+        return [bar](int, int y) { return oracle::barColour(mode, bar, y); };
+    };
+    const auto lying = [](int bar) {
+        return [bar](int x, int) { return oracle::barColour(mode, bar, x); };
+    };
+    return {
+        {"plane Image1", 56, 56, 256, 256, plane},
+        {"swatch Image2", 56, 320, 50, 50, [=](int, int) { return picked; }},
+        {"bar Image3", 328, 56, 10, 256, upright(3)},
+        {"bar Image4", 56, 38, 256, 10, lying(4)},
+        {"bar Image5", 38, 56, 10, 256, upright(5)},
+        {"bar Image6", 360, 56, 10, 256, upright(6)},
+        {"bar Image7", 56, 6, 256, 10, lying(7)},
+        {"bar Image8", 6, 56, 10, 256, upright(8)},
+    };
 }
 
 testing::AssertionResult showsExactly(const QImage &shot, const Control &control)
 {
-    const render::Bitmap24 &expected = control.expected;
-    if (control.left + expected.width() > shot.width() ||
-        control.top + expected.height() > shot.height())
+    if (control.left + control.width > shot.width() || control.top + control.height > shot.height())
         return testing::AssertionFailure() << control.name << " lies outside the screenshot";
     int differing = 0;
     std::ostringstream first;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const render::Rgb want = render::pixelAt(expected, x, y);
-            const render::Rgb got = shownAt(shot, control.left + x, control.top + y);
+    for (int y = 0; y < control.height; ++y)
+        for (int x = 0; x < control.width; ++x) {
+            const oracle::Colour want = control.expected(x, y);
+            const oracle::Colour got = colourAt(shot, control.left + x, control.top + y);
             if (want == got)
                 continue;
             if (differing++ == 0)
@@ -217,26 +210,18 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
 
 namespace {
 
-// The plane in the start mode, with the crosshair at `pick`.
-render::Bitmap24 planeWithCrosshair(QPoint pick)
-{
-    render::Bitmap24 plane(render::planeSize, render::planeSize);
-    render::fillPlane(plane, render::ChannelMode::redGreen, 0);
-    render::toggleCrosshair(plane, pick.x(), pick.y());
-    return plane;
-}
-
-// Every device pixel of the enlarged plane, against the bitmap pixel it must show.
+// Every device pixel of the enlarged plane, against the plane pixel it must show: device offset d
+// of the extent shows pixel d * 256 / extent, rounded down.
 testing::AssertionResult showsPlaneEnlarged(const QImage &shot, double factor, QPoint pick)
 {
-    const render::Bitmap24 plane = planeWithCrosshair(pick);
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
     for (int dy = 0; dy < extent; ++dy) {
         for (int dx = 0; dx < extent; ++dx) {
-            const render::Rgb want = render::pixelAt(plane, render::shownPixel(dx, 256, extent),
-                                                     render::shownPixel(dy, 256, extent));
-            const render::Rgb got = shownAt(shot, origin + dx, origin + dy);
+            const oracle::Colour want = oracle::shownPlaneColour(
+                1, 0, pick.x(), pick.y(), oracle::shownPixel(dx, 256, extent),
+                oracle::shownPixel(dy, 256, extent));
+            const oracle::Colour got = colourAt(shot, origin + dx, origin + dy);
             if (want != got) {
                 std::ostringstream fault;
                 fault << "device pixel (" << dx << ", " << dy << ") of the plane shows " << got
@@ -290,8 +275,8 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
         const QImage before = shot;
         shot = camera.shootSettled(&before);
         picked = pixel;
-        EXPECT_EQ(shownAt(shot, swatchCentre.x(), swatchCentre.y()),
-                  (render::Rgb{std::uint8_t(pixel.x()), std::uint8_t(pixel.y()), 0}))
+        EXPECT_EQ(colourAt(shot, swatchCentre.x(), swatchCentre.y()),
+                  (oracle::Colour{pixel.x(), pixel.y(), 0}))
             << "a click at device offset (" << offset.x() << ", " << offset.y()
             << ") picks plane pixel (" << pixel.x() << ", " << pixel.y() << ")";
         EXPECT_TRUE(showsPlaneEnlarged(shot, factor, pixel))
