@@ -29,6 +29,25 @@ std::string quorExecutable()
     return path;
 }
 
+// What the Wayland clipboard holds once it holds `expected`, or what it holds after 10 s. The keys
+// reach the program through the X server and weston, so the copy lands some time after xdotool
+// has returned, later still on a loaded machine; until then wl-paste finds no selection.
+std::string pasteWhenOffered(const Environment &env, const std::string &expected)
+{
+    const Clock::time_point deadline = Clock::now() + 10s;
+    std::string pasted;
+    for (;;) {
+        try {
+            pasted = runTool({"wl-paste", "--no-newline"}, env, 5s);
+        } catch (const std::runtime_error &noSelectionYet) {
+            pasted = noSelectionYet.what();
+        }
+        if (pasted == expected || Clock::now() >= deadline)
+            return pasted;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
 std::string contentsOf(const fs::path &file)
 {
     std::ifstream in(file);
@@ -391,9 +410,9 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     m_screen->xdotool({"click", "1"});
     m_screen->xdotool({"key", "ctrl+a", "ctrl+c"});
     parkPointer();
-    const std::string pasted = runTool({"wl-paste", "--no-newline"},
-                                       weston.clientEnvironment(Environment::inherited()), 10s);
-    EXPECT_EQ(pasted, colourText(planeColour(Mode::greenBlue, 255, 255)));
+    const std::string expected = colourText(planeColour(Mode::greenBlue, 255, 255));
+    EXPECT_EQ(pasteWhenOffered(weston.clientEnvironment(Environment::inherited()), expected),
+              expected);
 
     const std::string output = contentsOf(quorLog);
     EXPECT_NE(output.find("set_app_id(\"org.quor.Quor\")"), std::string::npos)
