@@ -15,7 +15,7 @@
 #include <optional>
 
 // Brings in Xlib, whose macros must come after every other header.
-#include "x11_session.h"
+#include "screenshots.h"
 
 namespace {
 
@@ -213,32 +213,10 @@ class Screen
 public:
     explicit Screen(Environment env) : m_env(std::move(env)) {}
 
-    QImage shoot()
-    {
-        const fs::path file = m_dir.path() / "shot.png";
-        runTool({"import", "-window", "root", "png:" + file.string()}, m_env);
-        QImage shot(QString::fromStdString(file.string()));
-        if (shot.isNull())
-            throw std::runtime_error("cannot read the screenshot " + file.string());
-        return shot.convertToFormat(QImage::Format_RGB32);
-    }
-
-    // Shoots until two shots in a row agree and, when `previous` is given, differ from it.
+    QImage shoot() { return m_camera.shoot(); }
     QImage shootSettled(const QImage *previous = nullptr)
     {
-        const Clock::time_point deadline = Clock::now() + 10s;
-        QImage last = shoot();
-        for (;;) {
-            std::this_thread::sleep_for(50ms);
-            QImage next = shoot();
-            if (next == last && (!previous || next != *previous))
-                return next;
-            if (Clock::now() >= deadline)
-                throw std::runtime_error(previous && next == *previous
-                                             ? "the screen did not change within 10 s"
-                                             : "the screen did not settle within 10 s");
-            last = std::move(next);
-        }
+        return m_camera.shootSettled(previous);
     }
 
     void pointerTo(QPoint p)
@@ -253,15 +231,8 @@ public:
 
 private:
     Environment m_env;
-    TempDir m_dir{"quor-shots-"};
+    Camera m_camera{m_env, "root"};
 };
-
-// Leaves a screenshot next to the test's other output for a look after a failure.
-std::string keepScreenshot(const QImage &shot, const std::string &name)
-{
-    const fs::path file = fs::current_path() / ("wayland_test_" + name + ".png");
-    return shot.save(QString::fromStdString(file.string())) ? file.string() : "(not saved)";
-}
 
 // Weston places the window itself and tells nobody where: the plane is found by a colour that only
 // it shows at start, that of its pixel (200, 100), whose first device pixel in reading order is
@@ -328,7 +299,9 @@ protected:
             << "the swatch after " << step;
         if (testing::Test::HasFailure())
             std::cout << "screenshot after " << step << ": "
-                      << keepScreenshot(shot, step + "_scale" + std::to_string(GetParam())) << "\n";
+                      << keepScreenshot(shot, "wayland_test_" + step + "_scale" +
+                                                  std::to_string(GetParam()))
+                      << "\n";
     }
 
     std::optional<Screen> m_screen;
@@ -367,7 +340,8 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
             << "quor ended (" << describeWaitStatus(quor.waitStatus()) << "); its output:\n"
             << contentsOf(quorLog);
         ASSERT_LT(Clock::now(), deadline)
-            << "no plane on the screen within 20 s: " << keepScreenshot(m_screen->shoot(), "start");
+            << "no plane on the screen within 20 s: "
+            << keepScreenshot(m_screen->shoot(), "wayland_test_start");
         shot = m_screen->shootSettled();
         found = findPlane(shot, scale);
         if (found)

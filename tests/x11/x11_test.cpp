@@ -16,7 +16,7 @@
 #include <random>
 
 // Brings in Xlib, whose macros must come after every other header.
-#include "x11_session.h"
+#include "screenshots.h"
 
 namespace {
 
@@ -28,56 +28,6 @@ std::string quorExecutable()
     if (!path || !*path)
         throw std::runtime_error("QUOR_EXECUTABLE is not set; run the test through ctest");
     return path;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Screenshots
-
-class Camera
-{
-public:
-    Camera(Environment env, Window window) : m_env(std::move(env)), m_window(window) {}
-
-    QImage shoot()
-    {
-        const fs::path file = m_dir.path() / "shot.png";
-        runTool({"import", "-window", std::to_string(m_window), "png:" + file.string()}, m_env);
-        QImage shot(QString::fromStdString(file.string()));
-        if (shot.isNull())
-            throw std::runtime_error("cannot read the screenshot " + file.string());
-        return shot.convertToFormat(QImage::Format_RGB32);
-    }
-
-    // Shoots until two shots in a row agree, so that a repaint caught half way is never compared,
-    // and, when `previous` is given, until the window no longer looks like that.
-    QImage shootSettled(const QImage *previous = nullptr)
-    {
-        const Clock::time_point deadline = Clock::now() + 10s;
-        QImage last = shoot();
-        for (;;) {
-            std::this_thread::sleep_for(50ms);
-            QImage next = shoot();
-            if (next == last && (!previous || next != *previous))
-                return next;
-            if (Clock::now() >= deadline)
-                throw std::runtime_error(previous && next == *previous
-                                             ? "the window did not change within 10 s"
-                                             : "the window did not settle within 10 s");
-            last = std::move(next);
-        }
-    }
-
-private:
-    Environment m_env;
-    Window m_window;
-    TempDir m_dir{"quor-shots-"};
-};
-
-// Leaves a screenshot next to the test's other output for a look after a failure.
-std::string keepScreenshot(const QImage &shot, const std::string &name)
-{
-    const fs::path file = fs::current_path() / ("x11_test_" + name + ".png");
-    return shot.save(QString::fromStdString(file.string())) ? file.string() : "(not saved)";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -160,7 +110,8 @@ void expectWindowShows(const QImage &shot, const std::vector<Control> &controls,
     for (const Control &control : controls)
         EXPECT_TRUE(showsExactly(shot, control)) << "after " << step;
     if (testing::Test::HasFailure())
-        std::cout << "screenshot after " << step << ": " << keepScreenshot(shot, step) << "\n";
+        std::cout << "screenshot after " << step << ": " << keepScreenshot(shot, "x11_test_" + step)
+                  << "\n";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,7 +133,7 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
 
     const Environment clients = screen.clientEnvironment();
     const Window window = findWindow(clients);
-    Camera camera(clients, window);
+    Camera camera(clients, std::to_string(window));
 
     const QImage atStart = camera.shootSettled();
     ASSERT_EQ(atStart.size(), QSize(385, 400)) << "client area size";
@@ -252,7 +203,7 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     ChildProcess quor({quorExecutable()}, env);
     const Environment clients = screen.clientEnvironment();
     const Window window = findWindow(clients);
-    Camera camera(clients, window);
+    Camera camera(clients, std::to_string(window));
 
     QImage shot = camera.shootSettled();
     ASSERT_EQ(shot.size(), QSize(int(std::lround(385 * factor)), int(std::lround(400 * factor))));
