@@ -21,14 +21,6 @@ namespace {
 
 using namespace x11session;
 
-std::string quorExecutable()
-{
-    const char *path = std::getenv("QUOR_EXECUTABLE");
-    if (!path || !*path)
-        throw std::runtime_error("QUOR_EXECUTABLE is not set; run the test through ctest");
-    return path;
-}
-
 // What the Wayland clipboard holds once it holds `expected`, or what it holds after 10 s. The keys
 // reach the program through the X server and weston, so the copy lands some time after xdotool
 // has returned, later still on a loaded machine; until then wl-paste finds no selection.
@@ -326,7 +318,7 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     const fs::path quorLog = work.path() / "quor.txt";
     const int log = open(quorLog.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(log, 0) << std::strerror(errno);
-    ChildProcess quor({quorExecutable()}, env, {log, log});
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, env, {log, log});
     close(log);
 
     m_screen.emplace(xserver.clientEnvironment());

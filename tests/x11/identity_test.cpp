@@ -18,14 +18,6 @@ namespace {
 
 using namespace x11session;
 
-std::string environmentValue(const char *name)
-{
-    const char *value = std::getenv(name);
-    if (!value || !*value)
-        throw std::runtime_error(std::string(name) + " is not set; run the test through ctest");
-    return value;
-}
-
 // The value of `key` in the desktop file's [Desktop Entry] group.
 std::string desktopEntry(const fs::path &file, const std::string &key)
 {

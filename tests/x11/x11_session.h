@@ -70,6 +70,15 @@ private:
     fs::path m_path;
 };
 
+// A setting that CTest gives the test in its environment (the program's path, say).
+inline std::string environmentValue(const char *name)
+{
+    const char *value = std::getenv(name);
+    if (!value || !*value)
+        throw std::runtime_error(std::string(name) + " is not set; run the test through ctest");
+    return value;
+}
+
 inline bool isInstalled(const std::string &program)
 {
     const char *path = std::getenv("PATH");

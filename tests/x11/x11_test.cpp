@@ -22,14 +22,6 @@ namespace {
 
 using namespace x11session;
 
-std::string quorExecutable()
-{
-    const char *path = std::getenv("QUOR_EXECUTABLE");
-    if (!path || !*path)
-        throw std::runtime_error("QUOR_EXECUTABLE is not set; run the test through ctest");
-    return path;
-}
-
 // ---------------------------------------------------------------------------------------------
 // What the window should show
 
@@ -128,7 +120,8 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
     const fs::path logFile = logs.path() / "output.txt";
     const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(log, 0) << std::strerror(errno);
-    ChildProcess quor({quorExecutable()}, programEnvironment(screen, home), {log, log});
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, programEnvironment(screen, home),
+                      {log, log});
     close(log);
 
     const Environment clients = screen.clientEnvironment();
@@ -200,7 +193,7 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     const PrivateHome home;
     Environment env = programEnvironment(screen, home);
     env.set("QT_SCALE_FACTOR", std::to_string(factor));
-    ChildProcess quor({quorExecutable()}, env);
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, env);
     const Environment clients = screen.clientEnvironment();
     const Window window = findWindow(clients);
     Camera camera(clients, std::to_string(window));
