@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
+#include <algorithm>
 #include <climits>
 
 // A text that sizes itself to its caption (AutoSize), keeping its top-left corner, in the form's
@@ -33,10 +34,18 @@ public:
     static void FitTogether(const QList<TLabel *> &labels, const QStringList &captions = {})
     {
         QList<TextRoom> texts;
-        for (const TLabel *label : labels)
-            for (const QString &caption :
-                 captions.isEmpty() ? QStringList{label->Caption()} : captions)
-                texts.append({caption, label->room()});
+        if (captions.isEmpty()) {
+            for (const TLabel *label : labels)
+                texts.append({label->Caption(), label->room()});
+        } else {
+            // Every label may show every caption, so each caption is measured once, against the
+            // narrowest room: a readout group has 256 of them, measured at every size tried.
+            int narrowest = INT_MAX;
+            for (const TLabel *label : labels)
+                narrowest = std::min(narrowest, label->room());
+            for (const QString &caption : captions)
+                texts.append({caption, narrowest});
+        }
         const QFont font = fontFitting(unfittedFont(*labels.front()), texts);
         for (TLabel *label : labels) {
             label->setFont(font);
