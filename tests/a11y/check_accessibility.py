@@ -87,12 +87,13 @@ def main():
 
     xvfb, display = start_xvfb()
     home = tempfile.TemporaryDirectory()
+    errors = tempfile.TemporaryFile(mode="w+")
     program = None
     try:
         start_accessibility_bus()
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=home.name)
-        program = subprocess.Popen([quor], env=env, stderr=subprocess.DEVNULL)
+        program = subprocess.Popen([quor], env=env, stderr=errors)
         app = find_application("quor")
         wait_until(lambda: "Colour plane" in by_name(app), "the window's controls never appeared")
         nodes = by_name(app)
@@ -145,6 +146,13 @@ def main():
             program.wait(timeout=10)
         xvfb.terminate()
         xvfb.wait(timeout=10)
+
+    # A Qt warning is a fault Qt let pass; only the one a test run without a login session causes
+    # is allowed.
+    errors.seek(0)
+    printed = [line for line in errors.read().splitlines()
+               if not line.startswith("QStandardPaths: XDG_RUNTIME_DIR not set")]
+    expect(not printed, f"quor printed {printed}")
 
     for failure in failures:
         print("FAIL:", failure)

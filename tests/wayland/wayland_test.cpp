@@ -21,6 +21,18 @@ namespace {
 
 using namespace x11session;
 
+// The lines of the program's output that are not WAYLAND_DEBUG's record of the protocol, each of
+// which starts with its time in brackets: whatever Qt or the program said.
+std::string linesBesidesProtocol(const std::string &output)
+{
+    std::istringstream lines(output);
+    std::string others;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with('['))
+            others += line + '\n';
+    return others;
+}
+
 // What the Wayland clipboard holds once it holds `expected`, or what it holds after 10 s. The keys
 // reach the program through the X server and weston, so the copy lands some time after xdotool
 // has returned, later still on a loaded machine; until then wl-paste finds no selection.
@@ -384,6 +396,7 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     EXPECT_NE(output.find("set_app_id(\"org.quor.Quor\")"), std::string::npos)
         << "the window's Wayland app id is not the desktop file's name";
     EXPECT_EQ(output.find("wl_display@1.error"), std::string::npos) << output;
+    EXPECT_EQ(linesBesidesProtocol(output), "") << "quor printed warnings or errors";
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputScales, OnWeston, testing::Values(1, 2),
