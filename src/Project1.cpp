@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "vcl/application.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -11,9 +12,12 @@ namespace {
 void identifyToDesktop()
 {
     QGuiApplication::setDesktopFileName("org.quor.Quor");
+    // Every size the build drew, as it put them into the program's resources.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QString(":/icons/%1x%1/org.quor.Quor.png").arg(size));
+    QDirIterator drawn(QStringLiteral(":/icons"), {QStringLiteral("org.quor.Quor.png")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (drawn.hasNext())
+        icon.addFile(drawn.next());
     QGuiApplication::setWindowIcon(icon);
 }
 

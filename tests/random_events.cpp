@@ -217,12 +217,10 @@ private:
     // which Qt divides by the display's scale.
     void deliverMouse(QEvent::Type type, Qt::MouseButton button, QPoint planeOffset)
     {
-        const QPointF local = QPointF(*planeOrigin() + planeOffset) / m_ratio;
         m_buttons.setFlag(button, type == QEvent::MouseButtonPress);
         m_timestamp += 1000;
-        QWindow *window = m_form.windowHandle();
-        qt_handleMouseEvent(window, local, window->mapToGlobal(local), m_buttons, button, type,
-                            Qt::NoModifier, m_timestamp);
+        deliverMouseAtDevicePixel(m_form.windowHandle(), *planeOrigin() + planeOffset, type,
+                                  m_buttons, button, m_timestamp);
     }
 
     QString mouseOnPlane()

@@ -12,8 +12,8 @@
 #include "Unit1.h"
 #include "qt_warnings.h"
 #include "vcl/application.h"
+#include "window_checks.h"
 
-#include <QBackingStore>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -68,9 +68,9 @@ void ScaleTest::init()
     m_factor = m_form->devicePixelRatioF();
     // The backing store itself, in device pixels; the offscreen platform's window grab gives
     // only the logical size.
-    QPaintDevice *store = m_form->backingStore()->paintDevice();
-    QVERIFY(store->devType() == QInternal::Image);
-    m_shown = *static_cast<QImage *>(store);
+    const QImage *store = backingStoreImage(*m_form);
+    QVERIFY(store);
+    m_shown = *store;
     m_origin = QPoint(qRound(planeLeft * m_factor), qRound(planeTop * m_factor));
     m_extent = qRound(planeSize * m_factor);
     QVERIFY2(m_shown.width() >= m_origin.x() + m_extent, "the backing store holds the plane");
@@ -105,15 +105,13 @@ void ScaleTest::paintShowsEveryPlanePixelInOrder()
 
 void ScaleTest::releaseAtDevicePixel(QPoint device, Qt::MouseButton button)
 {
-    QWindow *window = m_form->windowHandle();
-    const QPointF local = QPointF(device) / m_factor;
-    const QPointF global = local + QPointF(window->position());
     // Far apart in time, so that two releases at one place are not a double click.
     m_timestamp += 1000;
-    qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, {},
-                        m_timestamp);
-    qt_handleMouseEvent(window, local, global, {}, button, QEvent::MouseButtonRelease, {},
-                        m_timestamp + 1);
+    QWindow *window = m_form->windowHandle();
+    deliverMouseAtDevicePixel(window, device, QEvent::MouseButtonPress, button, button,
+                              m_timestamp);
+    deliverMouseAtDevicePixel(window, device, QEvent::MouseButtonRelease, {}, button,
+                              m_timestamp + 1);
 }
 
 void ScaleTest::releasePicksThePixelShownUnderThePointer_data()

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -122,15 +124,6 @@ QString readoutDisagreement(const TForm1 &form, Colour picked)
             return QStringLiteral("%1 shows \"%2\", expected \"%3\"")
                 .arg(QLatin1String(names[i]), shown[i], expected[i]);
     return {};
-}
-
-const QImage *backingStoreImage(const QWidget &window)
-{
-    QBackingStore *store = window.backingStore();
-    QPaintDevice *device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    return static_cast<const QImage *>(device);
 }
 
 QString shownDisagreement(const QImage &screen, const QWidget &window, qreal ratio,
@@ -257,4 +250,21 @@ QPoint sliderHandleCentre(const TTrackBar *slider)
     return slider->style()
         ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
         .center();
+}
+
+const QImage *backingStoreImage(const QWidget &window)
+{
+    QBackingStore *store = window.backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<const QImage *>(device);
+}
+
+void deliverMouseAtDevicePixel(QWindow *window, QPoint device, QEvent::Type type,
+                               Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp)
+{
+    const QPointF local = QPointF(device) / window->devicePixelRatio();
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), buttons, button, type,
+                        Qt::NoModifier, timestamp);
 }

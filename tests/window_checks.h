@@ -2,6 +2,11 @@
 
 #include "Unit1.h"
 
+#include <QEvent>
+
+class QImage;
+class QWindow;
+
 // The state the window must be in: the checked mode (1 "RG(B)", 2 "GB(R)", 3 "BR(G)"), the third
 // slider, and the picked point, where both position sliders stand and the crosshair is drawn.
 struct WindowState
@@ -35,6 +40,15 @@ QString disagreement(TForm1 &form);
 // on a whole device pixel is left out. Not for use inside a handler: it runs the event loop.
 QString screenDisagreement(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form);
+
+// The window's backing store, in device pixels, where it is an image (as on the offscreen
+// platform); null elsewhere.
+const QImage *backingStoreImage(const QWidget &window);
+
+// Hands a mouse event to Qt as the window system does: at a whole device pixel of the window,
+// which Qt divides by the display's scale in floating point.
+void deliverMouseAtDevicePixel(QWindow *window, QPoint device, QEvent::Type type,
+                               Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp);
 
 // The device pixels wholly inside a region given in logical pixels, at a device pixel ratio.
 QRegion wholeDevicePixels(const QRegion &logical, qreal ratio);

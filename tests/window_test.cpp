@@ -82,6 +82,14 @@ protected:
     }
 };
 
+// The width the style leaves a mode button's caption beside its indicator.
+int captionRoom(const TRadioButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
+}
+
 template <class Form = TForm1> std::unique_ptr<Form> shownForm()
 {
     auto form = NewForm<Form>();
@@ -794,11 +802,7 @@ void WindowTest::captionsAndReadoutShowWhole()
 {
     const auto form = shownForm();
     for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
-        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= contents.width(),
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= captionRoom(button),
                  qPrintable(button->Caption()));
     }
     // The widest readout, each label clear of the next column.
@@ -920,11 +924,7 @@ void WindowTest::captionsShowWholeInEveryStyle()
 
     // The mode captions: whole beside their indicators, in one size.
     for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
-        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= contents.width(),
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= captionRoom(button),
                  qPrintable(button->Caption()));
         QCOMPARE(button->font(), form->RadioButton1->font());
     }
