@@ -13,48 +13,38 @@ using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 
 constexpr Bytes16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
 
-// Spreads the first four 3-byte pixels of a 16-byte load over four 4-byte pixels; the fourth
-// byte of each takes any source byte, as OR'ing in `opaque` sets it to 255 whatever it was.
-// __builtin_shufflevector is understood by GCC (from 12) and Clang alike.
-Bytes16 spread(Bytes16 pixels)
-{
-    return __builtin_shufflevector(pixels, pixels, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11,
-                                   0) |
-           opaque;
-}
-
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-
-// Eight pixels whose 24 bytes start `skip` bytes into the 28 at `bytes`, as two groups of four,
-// each spread within its own half, which AVX2's byte shuffle does in one instruction. Reads the
-// 28 bytes, writes 32 straight from the register (gathering pixels in an array first made the
-// compiler write them to the stack).
-template <int skip> void convertEight(const std::uint8_t *bytes, std::uint8_t *to)
+// Spreads the four 3-byte pixels that start `skip` bytes into a 16-byte load over four 4-byte
+// pixels, one byte shuffle; the fourth byte of each takes any source byte, as OR'ing in `opaque`
+// sets it to 255 whatever it was. __builtin_shufflevector is understood by GCC (from 12) and Clang
+// alike.
+template <int skip> Bytes16 spread(Bytes16 bytes)
 {
     static_assert(skip == 0 || skip == 4);
     constexpr int s = skip;
+    return __builtin_shufflevector(bytes, bytes, s, s + 1, s + 2, s, s + 3, s + 4, s + 5, s, s + 6,
+                                   s + 7, s + 8, s, s + 9, s + 10, s + 11, s) |
+           opaque;
+}
+
+// Eight pixels whose 24 bytes start `skip` bytes into the 28 at `bytes`: two loads of 16 bytes
+// and two shuffles, stored straight from the registers (gathering pixels in an array first made
+// the compiler write them to the stack).
+template <int skip> void convertEight(const std::uint8_t *bytes, std::uint8_t *to)
+{
     Bytes16 low, high;
     std::memcpy(&low, bytes, sizeof low);
     std::memcpy(&high, bytes + 12, sizeof high);
-    Bytes32 pixels =
-        __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
-    constexpr Bytes32 opaque8 = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255,
-                                 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-    pixels = __builtin_shufflevector(pixels, pixels, s + 0, s + 1, s + 2, s, s + 3, s + 4, s + 5, s,
-                                     s + 6, s + 7, s + 8, s, s + 9, s + 10, s + 11, s, s + 16,
-                                     s + 17, s + 18, s + 16, s + 19, s + 20, s + 21, s + 16, s + 22,
-                                     s + 23, s + 24, s + 16, s + 25, s + 26, s + 27, s + 16) |
-             opaque8;
-    std::memcpy(to, &pixels, sizeof pixels);
+    low = spread<skip>(low);
+    high = spread<skip>(high);
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 16, &high, sizeof high);
 }
 
 } // namespace
 
-// Built for baseline x86-64, for SSSE3, whose byte shuffle does a group of four pixels in one
-// instruction, and for AVX2, whose does two groups; the loader picks the version the processor
-// runs.
-__attribute__((target_clones("avx2", "ssse3", "default"))) void
+// Built for baseline x86-64 and for SSSE3, whose byte shuffle does a group of four pixels in one
+// instruction; the loader picks the version the processor runs.
+__attribute__((target_clones("ssse3", "default"))) void
 copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t toStride)
 {
     if (area.left < 0 || area.top < 0 || area.right > from.width() || area.bottom > from.height())
@@ -78,7 +68,7 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
         for (; x + 4 <= width && 3 * x + 16 <= groupEnd; x += 4) {
             Bytes16 pixels;
             std::memcpy(&pixels, source + 3 * x, sizeof pixels);
-            pixels = spread(pixels);
+            pixels = spread<0>(pixels);
             std::memcpy(target + 4 * x, &pixels, sizeof pixels);
         }
         for (; x < width; ++x) {
