@@ -1,6 +1,7 @@
 #include "oracle.h"
 
 #include <array>
+#include <cmath>
 
 namespace oracle {
 
@@ -118,6 +119,14 @@ Colour barColour(int mode, int bar, int level)
 int shownPixel(int deviceOffset, int size, int extent)
 {
     return deviceOffset * size / extent;
+}
+
+DeviceSpan deviceSpan(int start, int length, double ratio)
+{
+    const double from = start * ratio;
+    const double to = from + length * ratio;
+    const int first = int(std::floor(from + 0.5));
+    return {first, int(std::floor(to + 0.5)) - first};
 }
 
 } // namespace oracle

@@ -42,6 +42,17 @@ QString colourText(Colour colour);  // "#" and the three hexadecimal forms
 // upright bar or the column of a lying one.
 Colour barColour(int mode, int bar, int level);
 
+// Where a control `length` logical pixels long, starting `start` logical pixels into the window,
+// shows on a display of device pixel ratio `ratio`: Qt fills a device pixel when its centre lies
+// past the scaled start and not past the scaled end, so each edge rounds to the nearest device
+// pixel boundary, halves upwards. Give the ratio as Qt reports it.
+struct DeviceSpan
+{
+    int first = 0;
+    int extent = 0;
+};
+DeviceSpan deviceSpan(int start, int length, double ratio);
+
 // A picture `size` pixels long enlarged to `extent` device pixels: the picture pixel shown at
 // device offset `deviceOffset` (0 <= deviceOffset < extent).
 int shownPixel(int deviceOffset, int size, int extent);

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -76,9 +75,9 @@ int clampedPick(int offset, int extent)
     return oracle::shownPixel(offset, oracle::planeSize, extent);
 }
 
-bool overPlane(QPoint offset, int extent)
+bool overPlane(QPoint offset, QSize extent)
 {
-    return offset.x() >= 0 && offset.y() >= 0 && offset.x() < extent && offset.y() < extent;
+    return QRect(QPoint(0, 0), extent).contains(offset);
 }
 
 // What a key on a slider makes of its position: Right and Down one more, Left and Up one less,
@@ -153,47 +152,49 @@ public:
 private:
     int pick(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
 
-    int planeExtent() const { return qRound(oracle::planeSize * m_ratio); }
-
-    // The plane's first device pixel in the window, if it falls on a whole device pixel.
-    std::optional<QPoint> planeOrigin() const
+    // The device pixels of the window that show the plane.
+    QRect planeShown() const
     {
-        const QPointF origin = QPointF(m_form.Image1->mapTo(&m_form, QPoint(0, 0))) * m_ratio;
-        if (QPointF(origin.toPoint()) != origin)
-            return std::nullopt;
-        return origin.toPoint();
+        return shownDeviceRect(*m_form.Image1, QSize(oracle::planeSize, oracle::planeSize),
+                               m_ratio);
     }
+    // Across and down: where the plane's edges fall between device pixels, its two sides can
+    // cover different numbers of them.
+    QSize planeExtent() const { return planeShown().size(); }
 
     // Device pixels of the plane, as offsets from its first one, where a press surely lands on
     // the plane: the logical pixel under them and the next are both visible, whichever way the
     // position is rounded.
     QRegion pressablePlane() const
     {
-        const QRegion device = wholeDevicePixels(m_form.Image1->visibleRegion(), m_ratio);
-        return device & device.translated(-2, -2) & QRect(0, 0, planeExtent(), planeExtent());
+        const QPoint place = m_form.Image1->mapTo(&m_form, QPoint(0, 0));
+        const QRegion device =
+            wholeDevicePixels(m_form.Image1->visibleRegion().translated(place), m_ratio)
+                .translated(-planeShown().topLeft());
+        return device & device.translated(-2, -2) & QRect(QPoint(0, 0), planeExtent());
     }
 
     // A device pixel of the plane where a press lands on it, bringing the window back to its
     // designed size first when the plane is out of reach.
     QPoint pressPoint()
     {
-        if (!m_form.isMinimized() && planeOrigin()) {
+        if (!m_form.isMinimized()) {
             const QRegion pressable = pressablePlane();
             for (int attempt = 0; attempt < 20; ++attempt) {
-                const QPoint offset(pick(0, planeExtent() - 1), pick(0, planeExtent() - 1));
+                const QPoint offset(pick(0, planeExtent().width() - 1),
+                                    pick(0, planeExtent().height() - 1));
                 if (pressable.contains(offset))
                     return offset;
             }
         }
         restoreDesignedSize();
-        return {pick(0, planeExtent() - 1), pick(0, planeExtent() - 1)};
+        return {pick(0, planeExtent().width() - 1), pick(0, planeExtent().height() - 1)};
     }
 
     // A device offset from the plane's first pixel anywhere on, near or far from the plane,
     // with its edges and the pixels just beyond them often.
-    int releaseOffset()
+    int releaseOffset(int extent)
     {
-        const int extent = planeExtent();
         switch (pick(0, 3)) {
         case 0: {
             const int edges[] = {-1, 0, 1, extent - 2, extent - 1, extent};
@@ -219,7 +220,7 @@ private:
     {
         m_buttons.setFlag(button, type == QEvent::MouseButtonPress);
         m_timestamp += 1000;
-        deliverMouseAtDevicePixel(m_form.windowHandle(), *planeOrigin() + planeOffset, type,
+        deliverMouseAtDevicePixel(m_form.windowHandle(), planeShown().topLeft() + planeOffset, type,
                                   m_buttons, button, m_timestamp);
     }
 
@@ -228,13 +229,15 @@ private:
         const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
         const Qt::MouseButton button = buttons[pick(0, 2)];
         const QPoint press = pressPoint();
-        const QPoint release = pick(0, 1) ? press : QPoint(releaseOffset(), releaseOffset());
+        const QSize extent = planeExtent();
+        const QPoint release =
+            pick(0, 1) ? press
+                       : QPoint(releaseOffset(extent.width()), releaseOffset(extent.height()));
         deliverMouse(QEvent::MouseButtonPress, button, press);
         deliverMouse(QEvent::MouseButtonRelease, button, release);
-        const int extent = planeExtent();
         if (button == Qt::LeftButton || overPlane(release, extent)) {
-            m_expected.x = clampedPick(release.x(), extent);
-            m_expected.y = clampedPick(release.y(), extent);
+            m_expected.x = clampedPick(release.x(), extent.width());
+            m_expected.y = clampedPick(release.y(), extent.height());
         }
         return QStringLiteral(
                    "button %1 pressed at device offset (%2, %3), released at (%4, %5) of the plane")
@@ -248,7 +251,8 @@ private:
     QString cancelledPress()
     {
         const QPoint press = pressPoint();
-        const QPoint release(releaseOffset(), releaseOffset());
+        const QSize extent = planeExtent();
+        const QPoint release(releaseOffset(extent.width()), releaseOffset(extent.height()));
         deliverMouse(QEvent::MouseButtonPress, Qt::LeftButton, press);
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(&m_form, &deactivate);
@@ -386,15 +390,23 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     EventPlayer player(*form, options.seed);
     std::deque<QString> recent;
+    // The screen is compared every 25 events, or as soon after as the window is shown again, and
+    // after the last event, for which a minimised window is restored.
     constexpr long screenCheckEvery = 25;
+    bool screenCheckDue = false;
     for (long i = 1; i <= options.events; ++i) {
         recent.push_back(player.playOne());
         if (recent.size() > 12)
             recent.pop_front();
+        if (i == options.events && form->isMinimized())
+            form->showNormal();
         QApplication::processEvents();
         QString fault = disagreement(*form, player.expected());
-        if (fault.isEmpty() && (i % screenCheckEvery == 0 || i == options.events))
+        screenCheckDue = screenCheckDue || i % screenCheckEvery == 0 || i == options.events;
+        if (fault.isEmpty() && screenCheckDue && !form->isMinimized()) {
             fault = screenDisagreement(*form, player.expected());
+            screenCheckDue = false;
+        }
         if (!fault.isEmpty()) {
             std::printf("FAILED after event %ld of seed %lu: %s\nexpected %s\nthe last events:\n",
                         i, options.seed, qPrintable(fault),

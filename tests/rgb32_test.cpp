@@ -89,6 +89,38 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownPixelCase{511, 256, 512, 255}, ShownPixelCase{-1, 256, 320, -1},
                     ShownPixelCase{-5, 256, 320, -4}, ShownPixelCase{320, 256, 320, 256}));
 
+struct DeviceSpanCase
+{
+    double ratio; // as Qt reports it: QT_SCALE_FACTOR rounded to 1/65536
+    int first, extent;
+};
+
+class DeviceSpanOfThePlane : public testing::TestWithParam<DeviceSpanCase>
+{
+};
+
+// The plane, 256 pixels at logical 56, covers the device pixels that Qt itself filled for a
+// rectangle of that place and size (read back from its backing store on the offscreen platform),
+// also where 56 times the ratio falls between two device pixels.
+TEST_P(DeviceSpanOfThePlane, IsTheDevicePixelsQtFillsForItsRectangle)
+{
+    const DeviceSpanCase &c = GetParam();
+    const DeviceSpan span = deviceSpan(56 * c.ratio, 256, c.ratio);
+    EXPECT_EQ(span.first, c.first) << "at ratio " << c.ratio;
+    EXPECT_EQ(span.extent, c.extent) << "at ratio " << c.ratio;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DeviceSpanOfThePlane,
+                         testing::Values(DeviceSpanCase{1, 56, 256},
+                                         DeviceSpanCase{1.0999908447265625, 62, 281},
+                                         DeviceSpanCase{1.1999969482421875, 67, 307},
+                                         DeviceSpanCase{1.29998779296875, 73, 333},
+                                         DeviceSpanCase{1.399993896484375, 78, 359},
+                                         DeviceSpanCase{1.041656494140625, 58, 267},
+                                         DeviceSpanCase{1.1458282470703125, 64, 293},
+                                         DeviceSpanCase{2.0832977294921875, 117, 533},
+                                         DeviceSpanCase{1.5, 84, 384}));
+
 TEST(ScaleToRgb32, RepeatsEachPixelOverTheDevicePixelsThatShowIt)
 {
     Bitmap24 bitmap(3, 2);

@@ -1,5 +1,6 @@
-// On a display scaled by QT_SCALE_FACTOR (set by CTest, one run per factor), a release must pick
-// the plane pixel that the window shows under the pointer, at every device offset.
+// On a display scaled by QT_SCALE_FACTOR (set by CTest, one run per factor, or drawn at random
+// from a seed with --random-factor), a release must pick the plane pixel that the window shows
+// under the pointer, at every device offset, and the screen must never keep a stale pixel.
 //
 // The window system delivers whole device pixels; Qt divides them by the factor in floating point.
 // The releases here take that same path (qt_handleMouseEvent, as QTest uses it, with the position
@@ -7,21 +8,25 @@
 //
 // What the window shows is read back from its backing store, not computed: at start the plane is
 // red across and green down with blue 0, so each device pixel names the plane pixel it shows
-// (inverted where the start crosshair covers it, which the blue byte gives away).
+// (inverted where the start crosshair covers it, which the blue byte gives away). Where the plane
+// lies is the test oracle's device span, which also holds where 56 times the factor falls between
+// two device pixels (1.1, 1.2, a desktop's Xft.dpi of 100 or 110).
 
 #include "Unit1.h"
+#include "oracle.h"
 #include "qt_warnings.h"
+#include "test_seed.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
 #include <QTest>
 #include <QWindow>
-#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 namespace {
 
-constexpr int planeLeft = 56;
-constexpr int planeTop = 56;
 constexpr int planeSize = 256;
 
 // The plane pixel a start-state colour belongs to: red is the column, green the row, blue 0; the
@@ -31,6 +36,28 @@ QPoint planePixelOf(QRgb shown)
     if (qBlue(shown) == 255)
         return {255 - qRed(shown), 255 - qGreen(shown)};
     return {qRed(shown), qGreen(shown)};
+}
+
+// The device pixels at which two pictures of the window differ, with the first of them.
+QString differences(const QImage &shown, const QImage &repainted)
+{
+    if (shown.size() != repainted.size())
+        return QStringLiteral("the window changed size on a repaint");
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != repainted.pixel(x, y) && count++ == 0)
+                first = {x, y};
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 device pixels differ from a full repaint, the first at %2, %3: "
+                          "shown %4, repainted %5")
+        .arg(count)
+        .arg(first.x())
+        .arg(first.y())
+        .arg(shown.pixel(first), 8, 16, QLatin1Char('0'))
+        .arg(repainted.pixel(first), 8, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -45,15 +72,17 @@ private slots:
     void paintShowsEveryPlanePixelInOrder();
     void releasePicksThePixelShownUnderThePointer_data();
     void releasePicksThePixelShownUnderThePointer();
+    void screenEqualsAFullRepaintAfterRandomMoves();
 
 private:
     void releaseAtDevicePixel(QPoint device, Qt::MouseButton button);
+    QString playRandomMove(std::mt19937 &random);
+    QImage backingStore() const;
 
     std::unique_ptr<TForm1> m_form;
     QImage m_shown;
     qreal m_factor = 1;
-    QPoint m_origin;  // the plane's top-left device pixel in the window
-    int m_extent = 0; // the plane's side in device pixels
+    QRect m_plane; // the device pixels that show the plane
     int m_timestamp = 0;
 };
 
@@ -66,14 +95,10 @@ void ScaleTest::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QApplication::processEvents();
     m_factor = m_form->devicePixelRatioF();
-    // The backing store itself, in device pixels; the offscreen platform's window grab gives
-    // only the logical size.
-    const QImage *store = backingStoreImage(*m_form);
-    QVERIFY(store);
-    m_shown = *store;
-    m_origin = QPoint(qRound(planeLeft * m_factor), qRound(planeTop * m_factor));
-    m_extent = qRound(planeSize * m_factor);
-    QVERIFY2(m_shown.width() >= m_origin.x() + m_extent, "the backing store holds the plane");
+    m_shown = backingStore();
+    QVERIFY2(!m_shown.isNull(), "the window has a backing store image");
+    m_plane = shownDeviceRect(*m_form->Image1, QSize(planeSize, planeSize), m_factor);
+    QVERIFY2(m_shown.rect().contains(m_plane), "the backing store holds the plane");
 }
 
 void ScaleTest::cleanup()
@@ -81,26 +106,46 @@ void ScaleTest::cleanup()
     m_form.reset();
 }
 
-// Every plane pixel shows, in order, along both axes: none hidden, none out of place.
+// The backing store itself, in device pixels; the offscreen platform's window grab gives only the
+// logical size.
+QImage ScaleTest::backingStore() const
+{
+    const QImage *store = backingStoreImage(*m_form);
+    return store ? store->copy() : QImage();
+}
+
+// Every plane pixel shows, in order, along both axes: none hidden, none out of place; and the
+// device pixels just before and after the plane show the form, not a plane pixel.
 void ScaleTest::paintShowsEveryPlanePixelInOrder()
 {
-    const int across = m_origin.y() + m_extent / 2;
-    const int down = m_origin.x() + m_extent / 2;
+    const int across = m_plane.center().y();
+    const int down = m_plane.center().x();
     QList<int> columns, rows;
-    for (int d = 0; d < m_extent; ++d) {
-        columns << planePixelOf(m_shown.pixel(m_origin.x() + d, across)).x();
-        rows << planePixelOf(m_shown.pixel(down, m_origin.y() + d)).y();
+    for (int d = 0; d < m_plane.width(); ++d) {
+        columns << planePixelOf(m_shown.pixel(m_plane.left() + d, across)).x();
+        rows << planePixelOf(m_shown.pixel(down, m_plane.top() + d)).y();
     }
     for (const QList<int> &shown : {columns, rows}) {
         QCOMPARE(shown.front(), 0);
         QCOMPARE(shown.back(), 255);
-        for (int d = 1; d < m_extent; ++d)
+        for (int d = 1; d < shown.size(); ++d)
             QVERIFY2(shown[d] == shown[d - 1] || shown[d] == shown[d - 1] + 1,
                      qPrintable(QStringLiteral("device offset %1 shows %2 after %3")
                                     .arg(d)
                                     .arg(shown[d])
                                     .arg(shown[d - 1])));
     }
+    const QRgb form = m_form->palette().color(QPalette::Button).rgb();
+    for (const QPoint outside :
+         {QPoint(m_plane.left() - 1, across), QPoint(down, m_plane.top() - 1),
+          QPoint(m_plane.right() + 1, across), QPoint(down, m_plane.bottom() + 1)})
+        QVERIFY2(m_shown.pixel(outside) == form,
+                 qPrintable(QStringLiteral("device pixel %1, %2 beside the plane shows %3, not "
+                                           "the form's %4")
+                                .arg(outside.x())
+                                .arg(outside.y())
+                                .arg(m_shown.pixel(outside), 8, 16)
+                                .arg(form, 8, 16)));
 }
 
 void ScaleTest::releaseAtDevicePixel(QPoint device, Qt::MouseButton button)
@@ -128,10 +173,10 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
     QFETCH(Qt::Orientation, axis);
     QFETCH(Qt::MouseButton, button);
     // A line through the middle, away from the start crosshair's arms.
-    const int middle = m_extent / 2 + 1;
-    for (int d = 0; d < m_extent; ++d) {
+    const int middle = m_plane.width() / 2 + 1;
+    for (int d = 0; d < m_plane.width(); ++d) {
         const QPoint offset = axis == Qt::Horizontal ? QPoint(d, middle) : QPoint(middle, d);
-        const QPoint device = m_origin + offset;
+        const QPoint device = m_plane.topLeft() + offset;
         const QPoint shown = planePixelOf(m_shown.pixel(device));
 
         releaseAtDevicePixel(device, button);
@@ -150,10 +195,85 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
     }
 }
 
+// One move of the crosshair or change of the plane, as a user makes it.
+QString ScaleTest::playRandomMove(std::mt19937 &random)
+{
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution(low, high)(random);
+    };
+    switch (pick(0, 3)) {
+    case 0: {
+        const QPoint device =
+            m_plane.topLeft() + QPoint(pick(0, m_plane.width() - 1), pick(0, m_plane.height() - 1));
+        releaseAtDevicePixel(device, pick(0, 1) ? Qt::LeftButton : Qt::RightButton);
+        return QStringLiteral("a click at device pixel %1, %2").arg(device.x()).arg(device.y());
+    }
+    case 1: {
+        TTrackBar *slider = pick(0, 1) ? m_form->TrackBar1 : m_form->TrackBar2;
+        const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown};
+        const Qt::Key key = keys[pick(0, 3)];
+        slider->setFocus();
+        QTest::keyClick(slider, key);
+        return QStringLiteral("key %1 on %2").arg(key).arg(slider->objectName());
+    }
+    case 2: {
+        const int value = pick(0, 255);
+        m_form->TrackBar3->setPosition(value);
+        return QStringLiteral("the third slider to %1").arg(value);
+    }
+    default: {
+        TRadioButton *buttons[] = {m_form->RadioButton1, m_form->RadioButton2,
+                                   m_form->RadioButton3};
+        TRadioButton *button = buttons[pick(0, 2)];
+        QTest::mouseClick(button, Qt::LeftButton);
+        return QStringLiteral("a click on %1").arg(button->objectName());
+    }
+    }
+}
+
+// After every move the backing store, what the user sees, must equal what a full repaint of the
+// window draws, and the pictures must be the oracle's: a repaint that misses a device pixel of the
+// crosshair's old column leaves it inverted on the screen.
+void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
+{
+    const unsigned seed = testSeed();
+    std::mt19937 random(seed);
+    QString last;
+
+    for (int move = 1; move <= 120; ++move) {
+        last = playRandomMove(random);
+        QApplication::processEvents();
+        const QImage shown = backingStore();
+        m_form->repaint();
+        const QString fault = differences(shown, backingStore());
+        const QString context = QStringLiteral("at factor %1, seed %2, move %3 (%4): ")
+                                    .arg(m_factor)
+                                    .arg(seed)
+                                    .arg(move)
+                                    .arg(last);
+        QVERIFY2(fault.isEmpty(), qPrintable(context + fault));
+        const QString state = disagreement(*m_form);
+        QVERIFY2(state.isEmpty(), qPrintable(context + state));
+        const QString wrong = screenDisagreement(*m_form);
+        QVERIFY2(wrong.isEmpty(), qPrintable(context + wrong));
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A factor drawn from the seed, anywhere in [1, 3], for the factors no table names.
+    if (argc > 1 && std::strcmp(argv[1], "--random-factor") == 0) {
+        const unsigned seed = testSeed();
+        std::mt19937 random(seed);
+        const double factor = std::uniform_real_distribution(1.0, 3.0)(random);
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'g', 17));
+        std::printf("scale factor %.17g from seed %u\n", factor, seed);
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     qtwarnings::exitOnUnexpected();
     TApplication application(argc, argv);
     application.Initialize();

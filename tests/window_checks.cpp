@@ -129,22 +129,21 @@ QString readoutDisagreement(const TForm1 &form, Colour picked)
 QString shownDisagreement(const QImage &screen, const QWidget &window, qreal ratio,
                           const ExpectedImage &expected)
 {
-    const QPointF originF = QPointF(expected.control->mapTo(&window, QPoint(0, 0))) * ratio;
-    const QPoint origin = originF.toPoint();
-    if (QPointF(origin) != originF)
-        return {};
-    const int extentWidth = qRound(expected.width * ratio);
-    const int extentHeight = qRound(expected.height * ratio);
-    const QRegion visible = wholeDevicePixels(expected.control->visibleRegion(), ratio) &
-                            QRect(0, 0, extentWidth, extentHeight) &
-                            screen.rect().translated(-origin);
+    const QRect shown =
+        shownDeviceRect(*expected.control, QSize(expected.width, expected.height), ratio);
+    const QPoint place = expected.control->mapTo(&window, QPoint(0, 0));
+    const QRegion visible =
+        wholeDevicePixels(expected.control->visibleRegion().translated(place), ratio) & shown &
+        screen.rect();
     for (const QRect &area : visible) {
-        for (int dy = area.top(); dy <= area.bottom(); ++dy) {
-            for (int dx = area.left(); dx <= area.right(); ++dx) {
-                const int x = oracle::shownPixel(dx, expected.width, extentWidth);
-                const int y = oracle::shownPixel(dy, expected.height, extentHeight);
+        for (int sy = area.top(); sy <= area.bottom(); ++sy) {
+            for (int sx = area.left(); sx <= area.right(); ++sx) {
+                const int dx = sx - shown.left();
+                const int dy = sy - shown.top();
+                const int x = oracle::shownPixel(dx, expected.width, shown.width());
+                const int y = oracle::shownPixel(dy, expected.height, shown.height());
                 const Colour want = expected.picture(x, y);
-                const QRgb got = screen.pixel(origin + QPoint(dx, dy));
+                const QRgb got = screen.pixel(sx, sy);
                 if (Colour{qRed(got), qGreen(got), qBlue(got)} != want)
                     return QStringLiteral(
                                "device pixel %1, %2 of %3 shows %4, expected its pixel %5, %6: %7")
@@ -175,6 +174,14 @@ QRegion wholeDevicePixels(const QRegion &logical, qreal ratio)
             device += QRect(left, top, right - left, bottom - top);
     }
     return device;
+}
+
+QRect shownDeviceRect(const QWidget &control, QSize size, qreal ratio)
+{
+    const QPoint place = control.mapTo(control.window(), QPoint(0, 0));
+    const oracle::DeviceSpan across = oracle::deviceSpan(place.x(), size.width(), ratio);
+    const oracle::DeviceSpan down = oracle::deviceSpan(place.y(), size.height(), ratio);
+    return {across.first, down.first, across.extent, down.extent};
 }
 
 QString describe(const WindowState &state)
@@ -220,7 +227,7 @@ QString screenDisagreement(TForm1 &form, const WindowState &expected)
 {
     QApplication::processEvents();
     if (!form.isVisible() || form.isMinimized())
-        return {};
+        return QStringLiteral("the window is not shown, so nothing on the screen can be compared");
     const QImage *screen = backingStoreImage(form);
     if (!screen)
         return QStringLiteral("the window has no backing store image");

@@ -35,11 +35,16 @@ QString disagreement(TForm1 &form);
 
 // Lets the window paint what it has pending, then checks that its backing store, what the user
 // sees, shows every image control's expected picture device pixel by device pixel wherever the
-// control is visible: 1:1, or enlarged on a scaled display, where device offset d of an extent E
-// shows picture pixel floor(d * size / E). On a scaled display a control whose place does not fall
-// on a whole device pixel is left out. Not for use inside a handler: it runs the event loop.
+// control is visible: 1:1, or enlarged on a scaled display over the device pixels that
+// oracle::deviceSpan gives, where device offset d of an extent E shows picture pixel
+// floor(d * size / E). A window that is hidden or minimised shows nothing and fails the check.
+// Not for use inside a handler: it runs the event loop.
 QString screenDisagreement(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form);
+
+// The device pixels of the window that show a picture of `size` pixels at the control's top-left
+// corner, by oracle::deviceSpan.
+QRect shownDeviceRect(const QWidget &control, QSize size, qreal ratio);
 
 // The window's backing store, in device pixels, where it is an image (as on the offscreen
 // platform); null elsewhere.

@@ -79,12 +79,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const QImage &shownImage();
+    void updateShown(const QRect &changed);
+    const QImage &shownImage(QSize extent);
     bool paintDirectly(QPainter &painter, const QRegion &region);
-    QSize shownExtent(qreal ratio);
-    QPoint shownPixelAt(QPointF position);
-    QPointF exactPosition(const QMouseEvent &event, QPointF position) const;
-    void release(const QMouseEvent &event, QPointF position);
+    void paintThroughPainter(QPainter &painter);
+    QRect shownRect(QPointF start, qreal ratio);
+    QRect shownRectInWindow();
+    QPoint shownPixelAt(QPointF inWindow);
+    QPointF positionInWindow(const QMouseEvent &event, QPointF position) const;
+    bool release(const QMouseEvent &event, QPointF position);
     bool blockedByAnotherWindow() const;
 
     std::optional<TBitmap> m_bitmap;
