@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program where no window can open (no display named, a display nobody answers, a
-# platform plugin that does not exist) and checks that it says so in one line on standard error
-# and ends with status 1, not with Qt's abort. Usage: check_no_display.sh QUOR
+# platform plugin that does not exist, a display scale Qt cannot use, an 8-bit display) and checks
+# that it says so in one line on standard error and ends with status 1, not with Qt's abort, a
+# crash or a wait for ever. Usage: check_no_display.sh QUOR
 set -uo pipefail
 quor=$1
 # Far from the numbers the tests' own X servers take (:90 to :189, and the lowest free ones).
@@ -15,7 +16,8 @@ check() {
     local what=$1
     shift
     local errors status
-    errors=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$quor" 2>&1 >/dev/null)
+    errors=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR \
+        -u QT_SCREEN_SCALE_FACTORS "$@" "$quor" 2>&1 >/dev/null)
     status=$?
     if [ "$status" -ne 1 ] || [ "$(wc -l <<< "$errors")" -ne 1 ] ||
         [[ "$errors" != "cannot open a window: "?* ]]; then
@@ -31,4 +33,33 @@ check "no display"
 check "a display that does not answer" DISPLAY=":$silent_display"
 check "no such platform plugin" QT_QPA_PLATFORM=no-such-platform
 check "the X platform without a display" QT_QPA_PLATFORM=xcb
+
+# Display scales Qt cannot honour: at 0 it would wait for ever, below 0 crash, below 1 garble.
+for factor in 0 -1 0.5 0.75 abc nan inf; do
+    check "QT_SCALE_FACTOR=$factor" QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR="$factor"
+done
+for factors in 0 "screen=-1" "0.5;2" "2;x"; do
+    check "QT_SCREEN_SCALE_FACTORS=$factors" QT_QPA_PLATFORM=offscreen \
+        QT_SCREEN_SCALE_FACTORS="$factors"
+done
+
+# A display of 8 bits per pixel, on which Qt cannot begin to paint.
+if ! command -v Xvfb >/dev/null; then
+    echo "FAIL an 8-bit display: Xvfb is not installed"
+    exit 1
+fi
+eight_bit=$((silent_display + 1))
+while [ -e "/tmp/.X11-unix/X$eight_bit" ] || [ -e "/tmp/.X$eight_bit-lock" ]; do
+    eight_bit=$((eight_bit + 1))
+done
+Xvfb ":$eight_bit" -screen 0 640x480x8 -nolisten tcp 2>/dev/null &
+xvfb=$!
+# On X, Qt asks for the runtime directory, and warns where a desktop session would have made one.
+runtime=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$runtime"' EXIT
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$eight_bit" ] && break
+    sleep 0.1
+done
+check "an 8-bit display" DISPLAY=":$eight_bit" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime"
 exit $((failures > 0))

@@ -13,8 +13,10 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -23,6 +25,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -313,6 +316,9 @@ private slots:
     void storedPicturesAreWhatStartRenders();
     void mouseReleasePicks_data();
     void mouseReleasePicks();
+    void releaseOverThePlaneAfterAPressElsewhere_data();
+    void releaseOverThePlaneAfterAPressElsewhere();
+    void paintingThatCannotBeginPaintsNothing();
     void releaseOnTheCrosshairChangesNoPixel();
     void keysStepTheSliders_data();
     void keysStepTheSliders();
@@ -478,6 +484,66 @@ void WindowTest::mouseReleasePicks()
     CHECK_AGREEMENT(*form);
     // A later move leaves no trace of the earlier crosshair.
     form->TrackBar1->setPosition(77);
+    CHECK_AGREEMENT(*form);
+}
+
+void WindowTest::releaseOverThePlaneAfterAPressElsewhere_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("picks");
+
+    // Only a left press captures the mouse: a release of another button arrives at the plane
+    // when it happens over the plane, wherever the press was.
+    for (const char *control : {"Image2", "Image4", "Image6", "Label1", "Label7", "TrackBar1",
+                                "TrackBar3", "RadioButton2", "Bevel1"}) {
+        QTest::addRow("right on %s", control) << control << Qt::RightButton << true;
+        QTest::addRow("middle on %s", control) << control << Qt::MiddleButton << true;
+    }
+    // A left press elsewhere is that control's: its release over the plane picks nothing.
+    for (const char *control : {"Image2", "Label1", "Bevel1"})
+        QTest::addRow("left on %s", control) << control << Qt::LeftButton << false;
+}
+
+// Pressed on another control and released over plane pixel (40, 200), through the window as the
+// window system delivers it, so that Qt's own mouse grab decides who receives the release.
+void WindowTest::releaseOverThePlaneAfterAPressElsewhere()
+{
+    QFETCH(QString, control);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, picks);
+    const auto form = shownForm();
+    const auto *pressed = form->findChild<QWidget *>(control);
+    QVERIFY(pressed);
+    QWindow *window = form->windowHandle();
+    const auto devicePixel = [&](const QWidget *on, QPoint at) {
+        return (QPointF(on->mapTo(form.get(), at)) * window->devicePixelRatio()).toPoint();
+    };
+    static int timestamp = 50'000'000;
+    timestamp += 1000;
+
+    deliverMouseAtDevicePixel(window, devicePixel(pressed, pressed->rect().center()),
+                              QEvent::MouseButtonPress, button, button, timestamp);
+    deliverMouseAtDevicePixel(window, devicePixel(form->Image1, QPoint(40, 200)),
+                              QEvent::MouseButtonRelease, {}, button, timestamp + 1);
+
+    const QPoint expected = picks ? QPoint(40, 200) : QPoint(0, 0);
+    QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()), expected);
+    CHECK_AGREEMENT(*form);
+}
+
+// A paint event that arrives outside Qt's painting, where no painter can begin, shows nothing
+// and ends nothing: no crash on a null paint engine.
+void WindowTest::paintingThatCannotBeginPaintsNothing()
+{
+    const auto form = shownForm();
+    QTest::ignoreMessage(QtWarningMsg, "QWidget::paintEngine: Should no longer be called");
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("QPainter::begin: Paint device returned engine == 0"));
+    QPaintEvent outsideAPaint(form->Image1->rect());
+
+    QCoreApplication::sendEvent(form->Image1, &outsideAPaint);
+
     CHECK_AGREEMENT(*form);
 }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -67,6 +69,47 @@ void requireDisplay()
     }
 }
 
+bool isUsableScale(const QByteArray &text)
+{
+    bool isNumber = false;
+    const double factor = text.toDouble(&isNumber);
+    return isNumber && std::isfinite(factor) && factor >= 1;
+}
+
+// Qt takes any number for a display scale and fails without a word where it cannot use it: at 0
+// it waits for ever without a window, below 0 it crashes, and below 1 the plane has fewer device
+// pixels than colours and the window is garbled. QT_SCREEN_SCALE_FACTORS lists factors separated
+// by ';', each alone or after a screen's name and '='.
+void requireUsableScale()
+{
+    const auto refuse = [](const char *name, const QByteArray &value) {
+        cannotOpenAWindow(QStringLiteral("%1=%2 is not a display scale of 1 or more")
+                              .arg(QLatin1String(name), QString::fromLocal8Bit(value)));
+        std::exit(EXIT_FAILURE);
+    };
+    const QByteArray whole = qgetenv("QT_SCALE_FACTOR");
+    if (!whole.isEmpty() && !isUsableScale(whole))
+        refuse("QT_SCALE_FACTOR", whole);
+    const QByteArray perScreen = qgetenv("QT_SCREEN_SCALE_FACTORS");
+    for (const QByteArray &entry : perScreen.split(';'))
+        if (!entry.isEmpty() && !isUsableScale(entry.mid(entry.lastIndexOf('=') + 1)))
+            refuse("QT_SCREEN_SCALE_FACTORS", perScreen);
+}
+
+// Qt has no engine to paint with on a display of 8 bits per pixel: every control would stay
+// black. Such a display cannot show the plane's colours anyway.
+void requireTrueColour()
+{
+    constexpr int fewestBits = 16;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && screen->depth() < fewestBits) {
+        cannotOpenAWindow(QStringLiteral("the display shows %1 bits per pixel, and Quor needs %2")
+                              .arg(screen->depth())
+                              .arg(fewestBits));
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
 // While Qt connects to the display, its platform's messages are held back: if the connection
 // fails, the first of them says why, in one line, and the program ends with status 1 instead of
 // Qt's abort; if it succeeds, they go on to the handler that was in place.
@@ -126,6 +169,7 @@ void TApplication::Initialize()
     if (m_qt)
         return;
     requireDisplay();
+    requireUsableScale();
     // Qt is given the program's name alone: the program takes no command line, and Qt's own
     // options (-reverse, -style, -platform) would change the window.
     static int programNameOnly = 0;
@@ -134,6 +178,7 @@ void TApplication::Initialize()
     m_qt = std::make_unique<GuardedQApplication>(programNameOnly, m_argv);
     qInstallMessageHandler(StartupMessages::previous);
     StartupMessages::passOn();
+    requireTrueColour();
 }
 
 void TApplication::adoptForm(std::unique_ptr<QWidget> form)

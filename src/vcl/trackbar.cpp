@@ -3,6 +3,7 @@
 #include "vcl/application.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 #include <optional>
 
@@ -68,6 +69,24 @@ void TTrackBar::keyPressEvent(QKeyEvent *event)
         return;
     }
     QSlider::keyPressEvent(event);
+}
+
+void TTrackBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    QSlider::mousePressEvent(event);
+}
+
+void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    QSlider::mouseReleaseEvent(event);
 }
 
 void TTrackBar::setOrientationTopDown(Qt::Orientation orientation)

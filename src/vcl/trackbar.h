@@ -16,6 +16,9 @@
 // adds a page, PageUp takes one away; End goes to the maximum, Home to the minimum. The wheel
 // moves the thumb of an upright slider the way it turns (wheel-up moves it up); on a horizontal
 // slider wheel-up moves it to the right, as Qt's sliders do.
+//
+// The mouse works it with the left button alone. Presses and releases of the other buttons go on
+// to the window, as over a label (some styles would make the middle button jump the thumb).
 class TTrackBar : public QSlider
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void takeUserStep();
