@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # the test in a real X server
     xvfb xdotool x11-utils imagemagick libx11-dev
+    # the desktop's own font resolution (Xft.dpi) set on that server with xrdb
+    x11-xserver-utils
     # the input-to-pixel latency benchmark, built with the release build
     libxtst-dev
     # the accessibility test over AT-SPI

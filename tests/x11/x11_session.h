@@ -304,7 +304,9 @@ inline std::string runTool(const std::vector<std::string> &args, const Environme
 
 // An Xvfb server of its own on a display nobody else holds. Xvfb writes the display number to the
 // -displayfd pipe only once it accepts connections, which makes that the signal to go on; if it
-// dies first, another server took the display in the meantime and the next number is tried.
+// dies first, another server took the display in the meantime and the next number is tried. It
+// keeps its resources when its last client leaves (-noreset), as a desktop's server does, so that
+// settings made with xrdb before the program starts reach it.
 class VirtualScreen
 {
 public:
@@ -342,8 +344,8 @@ private:
             throw systemError("fcntl");
         auto server = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", std::string(":") + std::to_string(number), "-screen",
-                                     "0", "1600x1200x24", "-nolisten", "tcp", "-displayfd",
-                                     std::to_string(ready.writeEnd())},
+                                     "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
+                                     "-displayfd", std::to_string(ready.writeEnd())},
             Environment::inherited());
         ready.closeWrite();
         const auto [text, ended] = readUntilEnd(ready.readEnd(), Clock::now() + 15s);
