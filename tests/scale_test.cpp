@@ -73,6 +73,7 @@ private slots:
     void releasePicksThePixelShownUnderThePointer_data();
     void releasePicksThePixelShownUnderThePointer();
     void screenEqualsAFullRepaintAfterRandomMoves();
+    void painterPathShowsEveryPictureExactly();
 
 private:
     void releaseAtDevicePixel(QPoint device, Qt::MouseButton button);
@@ -257,6 +258,23 @@ void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
         const QString wrong = screenDisagreement(*m_form);
         QVERIFY2(wrong.isEmpty(), qPrintable(context + wrong));
     }
+}
+
+// Where the paint device is no 32-bit image (a 16-bit display, a pixmap of another format) the
+// controls draw through QPainter instead of writing the pixels themselves; rendered into a 24-bit
+// image at the display's factor, after a pick, every picture must still be the oracle's.
+void ScaleTest::painterPathShowsEveryPictureExactly()
+{
+    releaseAtDevicePixel(m_plane.topLeft() + QPoint(m_plane.width() / 3, m_plane.height() / 5),
+                         Qt::LeftButton);
+    QImage picture(m_shown.size(), QImage::Format_RGB888);
+    picture.setDevicePixelRatio(m_factor);
+    picture.fill(Qt::black);
+
+    m_form->render(&picture);
+
+    const QString fault = pictureDisagreement(picture, *m_form, m_factor, stateOfControls(*m_form));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 int main(int argc, char **argv)

@@ -231,9 +231,14 @@ QString screenDisagreement(TForm1 &form, const WindowState &expected)
     const QImage *screen = backingStoreImage(form);
     if (!screen)
         return QStringLiteral("the window has no backing store image");
+    return pictureDisagreement(*screen, form, form.devicePixelRatioF(), expected);
+}
+
+QString pictureDisagreement(const QImage &picture, TForm1 &form, qreal ratio,
+                            const WindowState &expected)
+{
     for (const ExpectedImage &image : expectedImages(form, expected))
-        if (QString fault = shownDisagreement(*screen, form, form.devicePixelRatioF(), image);
-            !fault.isEmpty())
+        if (QString fault = shownDisagreement(picture, form, ratio, image); !fault.isEmpty())
             return fault;
     return {};
 }

@@ -42,6 +42,11 @@ QString disagreement(TForm1 &form);
 QString screenDisagreement(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form);
 
+// The same check of a picture of the whole window in device pixels at `ratio`, painted some other
+// way than into the backing store (QWidget::render into an image of another format, say).
+QString pictureDisagreement(const QImage &picture, TForm1 &form, qreal ratio,
+                            const WindowState &expected);
+
 // The device pixels of the window that show a picture of `size` pixels at the control's top-left
 // corner, by oracle::deviceSpan.
 QRect shownDeviceRect(const QWidget &control, QSize size, qreal ratio);
