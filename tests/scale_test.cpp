@@ -79,6 +79,7 @@ private:
     void releaseAtDevicePixel(QPoint device, Qt::MouseButton button);
     QString playRandomMove(std::mt19937 &random);
     QImage backingStore() const;
+    void repaintEveryControl();
 
     std::unique_ptr<TForm1> m_form;
     QImage m_shown;
@@ -113,6 +114,15 @@ QImage ScaleTest::backingStore() const
 {
     const QImage *store = backingStoreImage(*m_form);
     return store ? store->copy() : QImage();
+}
+
+// Repaints the whole window, every control itself: a repaint of the window alone leaves out the
+// controls that paint every pixel of their own (Qt's opaque widgets).
+void ScaleTest::repaintEveryControl()
+{
+    m_form->repaint();
+    for (QWidget *control : m_form->findChildren<QWidget *>())
+        control->repaint();
 }
 
 // Every plane pixel shows, in order, along both axes: none hidden, none out of place; and the
@@ -245,7 +255,7 @@ void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
         last = playRandomMove(random);
         QApplication::processEvents();
         const QImage shown = backingStore();
-        m_form->repaint();
+        repaintEveryControl();
         const QString fault = differences(shown, backingStore());
         const QString context = QStringLiteral("at factor %1, seed %2, move %3 (%4): ")
                                     .arg(m_factor)
