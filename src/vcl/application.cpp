@@ -1,5 +1,8 @@
 #include "vcl/application.h"
 
+#include "vcl/bitmapview.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -179,6 +182,7 @@ void TApplication::Initialize()
     qInstallMessageHandler(StartupMessages::previous);
     StartupMessages::passOn();
     requireTrueColour();
+    QAccessible::installFactory(bitmapViewAccessible);
 }
 
 void TApplication::adoptForm(std::unique_ptr<QWidget> form)

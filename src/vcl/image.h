@@ -1,10 +1,9 @@
 #pragma once
 
 #include "vcl/bitmap.h"
+#include "vcl/bitmapview.h"
 #include "vcl/types.h"
 
-#include <QImage>
-#include <QWidget>
 #include <optional>
 
 class TImage;
@@ -35,13 +34,9 @@ private:
     TImage &m_image;
 };
 
-// Shows a 24-bit bitmap 1:1 at the control's top-left pixel, and reports mouse releases on it.
-//
-// Mouse releases: a left press on the image captures the mouse, so its release is reported even
-// when the pointer has left the image, with coordinates outside it. Releases of the other buttons
-// are reported only over the image. A press that the window system cancels (the window loses
-// the mouse to a popup or a modal box, or is deactivated) reports no release at all.
-class TImage : public QWidget
+// An image control: a bitmap view with the picture, bitmap and canvas it shows, and its mouse
+// releases as OnMouseUp in bitmap pixels (the capture rules are BitmapView's).
+class TImage : public BitmapView
 {
     Q_OBJECT
     // A stored picture: a resource path read through Qt's image reader into the bitmap.
@@ -71,29 +66,10 @@ signals:
     // OnMouseUp: X and Y relative to the image's top-left pixel.
     void MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void updateShown(const QRect &changed);
-    const QImage &shownImage(QSize extent);
-    bool paintDirectly(QPainter &painter, const QRegion &region);
-    void paintThroughPainter(QPainter &painter);
-    QRect shownRect(QPointF start, qreal ratio);
-    QRect shownRectInWindow();
-    QPoint shownPixelAt(QPointF inWindow);
-    QPointF positionInWindow(const QMouseEvent &event, QPointF position) const;
-    bool release(const QMouseEvent &event, QPointF position);
-    bool blockedByAnotherWindow() const;
+    void reportRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
 
     std::optional<TBitmap> m_bitmap;
     TCanvas m_canvas{*this};
     QString m_pictureSource;
-    QImage m_shown;
-    bool m_shownStale = true;
-    bool m_leftPressed = false;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "render/bitmap.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QAccessibleInterface;
+
+// Shows a 24-bit bitmap at its top-left corner, exactly at any display scale: every bitmap pixel
+// covers the device pixels that one integer mapping gives it (render::deviceSpan and
+// render::shownPixel), and a release reports the bitmap pixel shown under the pointer by that same
+// mapping. It knows nothing of who draws into the bitmap or what a release means.
+//
+// Releases: a left press on the view captures the mouse, so its release is reported even when the
+// pointer has left the view, with a pixel outside the bitmap. Releases of the other buttons are
+// reported only over the bitmap, wherever the press was; those it does not report go on to the
+// parent. A press that the window system cancels (the window loses the mouse to a popup or a modal
+// box, or is deactivated) reports no release at all.
+class BitmapView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BitmapView(QWidget *parent = nullptr);
+    ~BitmapView() override;
+
+    // The bitmap to show; the view keeps the pointer, which must outlive it or be replaced. With
+    // none the view shows its background.
+    void setBitmap(const render::Bitmap24 *bitmap);
+
+    // The bitmap's pixels changed: repaints them at the next paint, all of them or those in
+    // `changed`, a rectangle of bitmap pixels.
+    void bitmapChanged();
+    void bitmapChanged(const QRect &changed);
+    // Repaints from the bitmap at once.
+    void repaintNow();
+
+signals:
+    void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QSize bitmapSize() const;
+    void updateShown(const QRect &changed);
+    const QImage &enlarged(QSize extent);
+    bool paintDirectly(QPainter &painter, const QRegion &region);
+    void paintThroughPainter(QPainter &painter);
+    QRect shownRect(QPointF start, qreal ratio) const;
+    QRect shownRectInWindow() const;
+    QPoint shownPixelAt(QPointF inWindow) const;
+    QPointF positionInWindow(const QMouseEvent &event, QPointF position) const;
+    bool release(const QMouseEvent &event, QPointF position);
+    bool blockedByAnotherWindow() const;
+
+    const render::Bitmap24 *m_bitmap = nullptr;
+    QImage m_enlarged;
+    bool m_enlargedStale = true;
+    bool m_leftPressed = false;
+};
+
+// Screen readers announce a bitmap view as a picture, not as an empty panel: a factory for
+// QAccessible::installFactory.
+QAccessibleInterface *bitmapViewAccessible(const QString &className, QObject *object);
