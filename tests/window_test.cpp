@@ -442,6 +442,13 @@ void WindowTest::storedPicturesAreWhatStartRenders()
     QCOMPARE(stored.width, expected.width());
     QCOMPARE(stored.height, expected.height());
     QVERIFY(stored.rows == rowsOf(expected));
+
+    // The start draws over every stored picture, so an image control is given one alone.
+    TImage image;
+    image.setPicture(":/pictures/" + picture + ".bmp");
+    QCOMPARE(image.Bitmap().width(), stored.width);
+    QCOMPARE(image.Bitmap().height(), stored.height);
+    QVERIFY(rowsOf(image.Bitmap()) == stored.rows);
 }
 
 void WindowTest::mouseReleasePicks_data()
