@@ -1,6 +1,7 @@
 #include "oracle.h"
 
 #include <array>
+#include <ostream>
 
 namespace oracle {
 
@@ -47,6 +48,11 @@ Colour inverse(Colour c)
 QString describe(Colour colour)
 {
     return QStringLiteral("(%1, %2, %3)").arg(colour.red).arg(colour.green).arg(colour.blue);
+}
+
+std::ostream &operator<<(std::ostream &out, Colour colour)
+{
+    return out << describe(colour).toStdString();
 }
 
 QString modeCaption(int mode)

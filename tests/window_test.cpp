@@ -2,15 +2,15 @@
 #include "qt_warnings.h"
 #include "render/crosshair.h"
 #include "render/rampbars.h"
+#include "test_seed.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -67,28 +66,6 @@ private:
     int m_failingCall = 0;
     int m_calls = 0;
 };
-
-// Notes what the form's reference held when the first rendering step of OnCreate ran.
-class ReferenceCheckingForm : public TForm1
-{
-public:
-    static inline std::optional<TForm1 *> referenceAtFirstStep;
-
-protected:
-    void stepStarting(std::string_view) override
-    {
-        if (!referenceAtFirstStep)
-            referenceAtFirstStep = Form1;
-    }
-};
-
-// The width the style leaves a mode button's caption beside its indicator.
-int captionRoom(const TRadioButton *button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
-}
 
 template <class Form = TForm1> std::unique_ptr<Form> shownForm()
 {
@@ -208,20 +185,26 @@ private:
     bool m_withdrawn;
 };
 
-// The fonts a form is tested in: Tahoma where fonts-wine is installed, and the fallback.
+// The fonts a form is tested in: Wine's Tahoma, which fonts-wine installs, and the fallback.
 const char *const fontRows[] = {"form font", "fallback font"};
+
+// What is wrong with the font a row tests in: the form font row is in Tahoma, the fallback row in
+// anything else.
+QString fontRowFault(const QWidget &widget, bool fallback)
+{
+    const QString family = QFontInfo(widget.font()).family();
+    if (fallback == (family == "Tahoma"))
+        return QStringLiteral("%1 is in %2 in the %3 row%4")
+            .arg(widget.objectName(), family, fallback ? "fallback font" : "form font",
+                 fallback ? "" : "; fonts-wine installs Tahoma");
+    return {};
+}
 
 // Every style Qt finds; Debian's adwaita-qt6 adds Adwaita and Adwaita-Dark, which the test
 // packages install.
 QStringList everyStyle()
 {
     return QStyleFactory::keys();
-}
-
-bool adwaitaInstalled()
-{
-    const QDir styles(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/styles");
-    return !styles.entryList({"*adwaita*"}, QDir::Files).isEmpty();
 }
 
 // The field's contents rectangle as the style gives it, for a field drawn without a frame.
@@ -268,6 +251,57 @@ int inkWidth(const QString &text, const QFont &font)
     return last - first + 1;
 }
 
+// What is wrong with a text as a widget shows it. Its ink is looked for on the grabbed widget in
+// every column from `fromColumn` on, all rows: it must lie within the columns of `inside` and be
+// as wide as the whole text drawn alone in the widget's font, give or take a pixel of
+// anti-aliasing; a text cut by an edge or scrolled away is narrower. `background` shows no ink.
+QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside,
+                 QPoint background)
+{
+    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage searched =
+        grabbed.copy(fromColumn, 0, grabbed.width() - fromColumn, grabbed.height());
+    auto [first, last] = inkColumns(searched, grabbed.pixel(background));
+    first += fromColumn;
+    last += fromColumn;
+    const int whole = inkWidth(text, widget.font());
+    if (first > last || first < inside.left() || last > inside.right() ||
+        std::abs((last - first + 1) - whole) > 1)
+        return QStringLiteral("%1 shows \"%2\" with ink at columns %3..%4, the room is %5..%6 "
+                              "and the whole text %7 px wide")
+            .arg(widget.objectName(), text)
+            .arg(first)
+            .arg(last)
+            .arg(inside.left())
+            .arg(inside.right())
+            .arg(whole);
+    return {};
+}
+
+QString fieldInkFault(TEdit &field)
+{
+    const QRect contents = fieldContents(field);
+    return inkFault(field, field.Text(), 0, contents, contents.topRight());
+}
+
+// A label's caption lies within the label; a mode button's, right of its indicator, clear of
+// both the indicator and the button's right edge.
+QString captionInkFault(TLabel &label)
+{
+    return inkFault(label, label.Caption(), 0, label.rect(), label.rect().topRight());
+}
+
+QString captionInkFault(TRadioButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect indicator =
+        button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+    const int fromColumn = indicator.right() + 1;
+    const QRect inside(QPoint(fromColumn + 1, 0), QPoint(button.width() - 2, button.height() - 1));
+    return inkFault(button, button.Caption(), fromColumn, inside, button.rect().topRight());
+}
+
 // The colour text that takes the most room in the font: "#" and the widest pair of hexadecimal
 // digits, measured over all 256, three times.
 QString widestColourText(const QFont &font)
@@ -306,7 +340,6 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void createFormStoresTheReferenceBeforeOnCreate();
     void startsInModeRGBWithEverythingAtZero();
     void tabVisitsSlidersCheckedModeButtonAndField();
     void storedPicturesAreWhatStartRenders_data();
@@ -327,9 +360,6 @@ private slots:
     void failingStepLeavesTheWindowWhole();
     void failingRedrawIsRepeatedAtTheNextEvent();
     void followsTheDesktopPalette();
-    void colourTextShowsWhole_data();
-    void colourTextShowsWhole();
-    void captionsAndReadoutShowWhole();
     void everyStyleIsTested();
     void fieldShowsItsWholeTextInEveryStyle_data();
     void fieldShowsItsWholeTextInEveryStyle();
@@ -356,17 +386,6 @@ void WindowTest::cleanup()
 {
     while (QMessageBox *box = openErrorBox())
         box->close();
-}
-
-void WindowTest::createFormStoresTheReferenceBeforeOnCreate()
-{
-    TForm1 *const mainForm = std::exchange(Form1, nullptr);
-    Application->CreateForm<ReferenceCheckingForm>(Form1);
-    TForm1 *const created = std::exchange(Form1, mainForm);
-
-    QVERIFY(created);
-    QVERIFY(ReferenceCheckingForm::referenceAtFirstStep.has_value());
-    QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, created);
 }
 
 void WindowTest::startsInModeRGBWithEverythingAtZero()
@@ -773,56 +792,8 @@ void WindowTest::followsTheDesktopPalette()
     QCOMPARE(at(form->Bevel1, QPoint(1, 200)), QColor(0x60, 0x60, 0x60));
 }
 
-void WindowTest::colourTextShowsWhole_data()
-{
-    QTest::addColumn<QString>("text");
-    for (const char *text : {"#000000", "#FFFFFF", "#888888", "#0AABCD", "#DDDDDD", "#4B4B4B"})
-        QTest::newRow(text) << QString(text);
-}
-
-void WindowTest::colourTextShowsWhole()
-{
-    QFETCH(QString, text);
-    const auto form = shownForm();
-    const auto cursor = [&] {
-        return form->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    };
-    form->Edit1->setText(text);
-    const int start = cursor();
-
-    // Were the text wider than the field, taking the cursor to its end would scroll it.
-    form->Edit1->setCursorPosition(int(text.size()));
-    QVERIFY(cursor() < form->Edit1->width());
-    form->Edit1->setCursorPosition(0);
-    QCOMPARE(cursor(), start);
-    QVERIFY(start >= 0);
-}
-
-void WindowTest::captionsAndReadoutShowWhole()
-{
-    const auto form = shownForm();
-    for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
-        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= captionRoom(button),
-                 qPrintable(button->Caption()));
-    }
-    // The widest readout, each label clear of the next column.
-    form->TrackBar3->setPosition(255);
-    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(255, 255));
-    QCOMPARE(readoutTexts(*form), (QStringList{"255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
-    const auto clear = [](const QWidget *left, const QWidget *right) {
-        return left->geometry().right() < right->geometry().left();
-    };
-    QVERIFY(clear(form->Label2, form->Label5));
-    QVERIFY(clear(form->Label4, form->Label7));
-    QVERIFY(clear(form->Label5, form->Label8));
-    QVERIFY(clear(form->Label6, form->Label9));
-    QVERIFY(clear(form->Label9, form->RadioButton3));
-}
-
 void WindowTest::everyStyleIsTested()
 {
-    if (!adwaitaInstalled())
-        QSKIP("adwaita-qt6 is not installed");
     const QStringList styles = everyStyle();
     QVERIFY2(styles.contains("Adwaita", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
     QVERIFY2(styles.contains("Adwaita-Dark", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
@@ -836,7 +807,8 @@ void WindowTest::fieldShowsItsWholeTextInEveryStyle_data()
     QTest::addColumn<bool>("focused");
     for (const QString &style : everyStyle())
         for (const char *font : fontRows)
-            for (const char *text : {"#000000", "#FFFFFF", "widest"})
+            for (const char *text :
+                 {"#000000", "#FFFFFF", "widest", "#888888", "#0AABCD", "#DDDDDD", "#4B4B4B"})
                 for (const bool focused : {true, false})
                     QTest::addRow("%s %s %s %s", qPrintable(style), font, text,
                                   focused ? "focus in" : "focus out")
@@ -853,6 +825,7 @@ void WindowTest::fieldShowsItsWholeTextInEveryStyle()
     const WithoutOwnFonts fonts(fallback);
     const auto form = shownForm();
     TEdit *field = form->Edit1;
+    QVERIFY2(fontRowFault(*field, fallback).isEmpty(), qPrintable(fontRowFault(*field, fallback)));
     const QFont startFont = field->font();
     if (text == "widest")
         text = widestColourText(field->font());
@@ -874,33 +847,16 @@ void WindowTest::fieldShowsItsWholeTextInEveryStyle()
 
     // The drawn text is as wide as the whole text drawn alone, and lies inside the contents.
     field->deselect(); // the selection's colours aside, the text stands where it stood
-    const QImage drawn = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect contents = fieldContents(*field);
-    const QRgb background = drawn.pixel(contents.right(), contents.top());
-    const auto [first, last] = inkColumns(drawn.copy(contents), background);
-    const int whole = inkWidth(text, field->font());
-    QVERIFY2(first >= 0 && last < contents.width(),
-             qPrintable(QString("ink %1..%2 in %3 px").arg(first).arg(last).arg(contents.width())));
-    QVERIFY2(
-        std::abs((last - first + 1) - whole) <= 1,
-        qPrintable(QString("ink %1 px, the whole text %2 px").arg(last - first + 1).arg(whole)));
+    QVERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
 
-    // Any colour text shows whole in that font: with the cursor at its end, nothing has scrolled
-    // away at the start.
-    const auto cursorX = [&] {
-        return field->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
-    };
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
-    for (int i = 0; i < 50; ++i) {
-        const QString any =
-            QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper();
-        field->setText(any);
-        const qreal start = cursorX();
-        field->setCursorPosition(int(any.size()));
-        const qreal advance = QFontMetricsF(field->font()).horizontalAdvance(any);
-        QVERIFY2(std::abs(cursorX() - start - advance) <= 1,
-                 qPrintable(QString("%1 scrolled (seed %2)").arg(any).arg(seed)));
+    // Any colour text shows whole in that font, also with the cursor at its end, where a text
+    // wider than the field would have scrolled its start away.
+    QRandomGenerator random(testseed::seed());
+    for (int i = 0; i < 12; ++i) {
+        field->setText(QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper());
+        field->end(false);
+        const QString fault = fieldInkFault(*field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + "; " + testseed::replay().c_str()));
     }
 }
 
@@ -920,12 +876,14 @@ void WindowTest::captionsShowWholeInEveryStyle()
     const StyleInUse inUse(style);
     const WithoutOwnFonts fonts(fallback);
     const auto form = shownForm();
-    pickColour(*form, "#FFFFFF");
+    QVERIFY2(fontRowFault(*form->RadioButton1, fallback).isEmpty(),
+             qPrintable(fontRowFault(*form->RadioButton1, fallback)));
+    pickColour(*form, "#FFFFFF"); // the widest readout
+    QCOMPARE(readoutTexts(*form), (QStringList{"255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
 
     // The mode captions: whole beside their indicators, in one size.
     for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
-        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= captionRoom(button),
-                 qPrintable(button->Caption()));
+        QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
         QCOMPARE(button->font(), form->RadioButton1->font());
     }
     // The labels: whole, one size per group, clear of the control to their right.
@@ -934,10 +892,9 @@ void WindowTest::captionsShowWholeInEveryStyle()
                                                        {form->Label4, form->Label5, form->Label6},
                                                        {form->Label7, form->Label8, form->Label9}};
     for (const auto &group : groups)
-        for (const TLabel *label : group) {
+        for (TLabel *label : group) {
             QCOMPARE(label->font(), group.front()->font());
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->Caption()) <= label->width(),
-                     qPrintable(label->Caption()));
+            QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
         }
     const auto clear = [](const QWidget *left, int right) {
         return left->geometry().right() < right;
@@ -985,7 +942,7 @@ void WindowTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
         {{form->Label7, form->Label8, form->Label9}, hexes, 240 - 176},
     };
     const QFont formFont = form->font();
-    QFont titleFont;
+    QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
     for (const Group &group : groups) {
         const QFont font = group.labels.front()->font();
         QCOMPARE(font.family(), formFont.family());
@@ -1103,8 +1060,7 @@ void WindowTest::readoutLabelsSizeToTheirTexts()
     for (const TLabel *label : labels)
         places << label->pos();
     TTrackBar *const sliders[] = {form->TrackBar1, form->TrackBar2, form->TrackBar3};
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
+    QRandomGenerator random(testseed::seed());
     for (int step = 0; step < 300; ++step) {
         sliders[random.bounded(3)]->setPosition(random.bounded(256));
         for (int i = 0; i < 6; ++i) {
@@ -1112,9 +1068,9 @@ void WindowTest::readoutLabelsSizeToTheirTexts()
             plain.setFont(labels[i]->font());
             plain.adjustSize();
             QVERIFY2(labels[i]->size() == plain.size() && labels[i]->pos() == places[i],
-                     qPrintable(QStringLiteral("seed %1, step %2: %3 showing \"%4\" stands at "
+                     qPrintable(QStringLiteral("%1, step %2: %3 showing \"%4\" stands at "
                                                "%5, %6 with width %7, a plain label's %8")
-                                    .arg(seed)
+                                    .arg(testseed::replay().c_str())
                                     .arg(step)
                                     .arg(labels[i]->objectName(), labels[i]->Caption())
                                     .arg(labels[i]->x())

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <poll.h>
 #include <signal.h>
@@ -87,6 +88,16 @@ inline bool isInstalled(const std::string &program)
         if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0)
             return true;
     return false;
+}
+
+// The first of the programs that is not on the PATH, as a sentence for a failing test; empty
+// when all are there.
+inline std::string missingTool(std::initializer_list<const char *> programs)
+{
+    for (const char *program : programs)
+        if (!isInstalled(program))
+            return std::string(program) + " is not installed; scripts/deps.sh installs it";
+    return {};
 }
 
 // A process environment as "NAME=value" entries.

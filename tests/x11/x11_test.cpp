@@ -3,6 +3,7 @@
 // form, the widgets, the backing store, the X connection) is exercised as a user would meet it.
 
 #include "oracle.h"
+#include "test_seed.h"
 
 #include <QImage>
 #include <QSize>
@@ -24,11 +25,6 @@ using namespace x11session;
 
 // ---------------------------------------------------------------------------------------------
 // What the window should show
-
-std::ostream &operator<<(std::ostream &out, oracle::Colour c)
-{
-    return out << "rgb(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
 
 oracle::Colour colourAt(const QImage &shot, int x, int y)
 {
@@ -110,9 +106,7 @@ void expectWindowShows(const QImage &shot, const std::vector<Control> &controls,
 
 TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import"})
-        if (!isInstalled(tool))
-            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import"}), "");
 
     const VirtualScreen screen;
     const PrivateHome home;
@@ -185,9 +179,7 @@ class ScaledWindow : public testing::TestWithParam<double>
 // the pixel shown under the pointer, the last device row and column included.
 TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import"})
-        if (!isInstalled(tool))
-            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import"}), "");
     const double factor = GetParam();
     const VirtualScreen screen;
     const PrivateHome home;
@@ -205,11 +197,10 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
     const QPoint swatchCentre(int(std::lround(81 * factor)), int(std::lround(345 * factor)));
-    // Device offset d of the plane shows plane pixel d * 256 / extent, rounded down.
-    const auto pixelShownAt = [extent](int offset) { return offset * 256 / extent; };
     QPoint picked(0, 0);
     const auto clickAt = [&](QPoint offset) {
-        const QPoint pixel(pixelShownAt(offset.x()), pixelShownAt(offset.y()));
+        const QPoint pixel(oracle::shownPixel(offset.x(), oracle::planeSize, extent),
+                           oracle::shownPixel(offset.y(), oracle::planeSize, extent));
         if (pixel == picked)
             return; // the window would not change
         runTool({"xdotool", "mousemove", "--window", std::to_string(window),
@@ -231,9 +222,8 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
 
     // Where rounding is least kind, anywhere on the plane, a fresh place each run.
     if (factor == 1.5 || factor == 1.75) {
-        const unsigned seed = std::random_device{}();
-        SCOPED_TRACE("random offsets from seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SCOPED_TRACE("random offsets; replay with " + testseed::replay());
+        std::mt19937 random(testseed::seed());
         std::uniform_int_distribution<int> anyOffset(0, extent - 1);
         for (int i = 0; i < 12; ++i)
             clickAt(QPoint(anyOffset(random), anyOffset(random)));
