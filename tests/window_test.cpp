@@ -170,6 +170,11 @@ class WithoutOwnFonts
 public:
     explicit WithoutOwnFonts(bool withdraw) : m_withdrawn(withdraw)
     {
+        // The program adds its fonts when it makes its first form: one made here first, so that
+        // they are there to withdraw when this row is the first to make a form.
+        [[maybe_unused]] static const bool fontsAdded = [] {
+            return NewForm<TForm1>() != nullptr;
+        }();
         if (m_withdrawn)
             QFontDatabase::removeAllApplicationFonts();
     }
