@@ -22,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
 #include <stdexcept>
@@ -377,6 +378,11 @@ private slots:
     void arrowKeysStepTheModeButtons_data();
     void arrowKeysStepTheModeButtons();
     void commandLineChangesNothing();
+    void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
+    void changesWhileMinimisedShowOnRestore();
+    void clickOnTheTrackBesideTheThumbMovesItThatWay_data();
+    void clickOnTheTrackBesideTheThumbMovesItThatWay();
+    void fieldCopiesFromItsContextMenu();
     void init();
     void readoutLabelsSizeToTheirTexts();
     void cleanup();
@@ -1038,6 +1044,147 @@ void WindowTest::arrowKeysStepTheModeButtons()
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(QApplication::focusWidget(), buttons[to - 1]);
     CHECK_AGREEMENT(*form);
+}
+
+// The desktop's style changes under a shown window: Fusion, then Adwaita, then Windows.
+void WindowTest::styleChangedWhileShownKeepsTextsWholeAndThePictureRight()
+{
+    const StyleInUse atStart("Fusion");
+    const auto form = shownForm();
+    pickColour(*form, "#FFFFFF");
+    for (const char *style : {"Adwaita", "Windows"}) {
+        QApplication::setStyle(style);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::style()->name(), QString(style).toLower());
+        for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+            QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
+        for (TLabel *label : form->findChildren<TLabel *>())
+            if (label->isVisible())
+                QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
+        QVERIFY2(fieldInkFault(*form->Edit1).isEmpty(), qPrintable(fieldInkFault(*form->Edit1)));
+        CHECK_AGREEMENT(*form);
+    }
+}
+
+// The sliders and the mode change while the window is minimised (by keys that reach it, or by
+// an assistive tool); restored, it shows them.
+void WindowTest::changesWhileMinimisedShowOnRestore()
+{
+    const auto form = shownForm();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(30, 40));
+    form->showMinimized();
+    QApplication::processEvents();
+    QVERIFY(form->isMinimized());
+
+    form->TrackBar1->setPosition(200);
+    form->TrackBar2->setPosition(17);
+    form->TrackBar3->setPosition(99);
+    form->RadioButton2->click();
+    form->showNormal();
+    QApplication::processEvents();
+
+    QVERIFY(!form->isMinimized());
+    QCOMPARE(stateOfControls(*form), (WindowState{2, 99, 200, 17}));
+    QString fault = disagreement(*form, WindowState{2, 99, 200, 17});
+    if (fault.isEmpty())
+        fault = screenDisagreement(*form, WindowState{2, 99, 200, 17});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void WindowTest::clickOnTheTrackBesideTheThumbMovesItThatWay_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<bool>("towardsMaximum");
+    for (const QString &style : everyStyle())
+        for (const char *slider : {"TrackBar1", "TrackBar2", "TrackBar3"})
+            for (const bool towardsMaximum : {true, false})
+                QTest::addRow("%s %s %s", qPrintable(style), slider,
+                              towardsMaximum ? "towards 255" : "towards 0")
+                    << style << QString(slider) << towardsMaximum;
+}
+
+// A left click on the track a little way past the thumb moves the thumb towards the click: a page
+// of 10 in the styles that page, to the place clicked in those that jump
+// (SH_Slider_AbsoluteSetButtons), never past it.
+void WindowTest::clickOnTheTrackBesideTheThumbMovesItThatWay()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, slider);
+    QFETCH(bool, towardsMaximum);
+    const StyleInUse inUse(style);
+    const auto form = shownForm();
+    auto *trackBar = form->findChild<TTrackBar *>(slider);
+    trackBar->setPosition(128);
+    const QPoint thumb = sliderHandleCentre(trackBar);
+    QSignalSpy changes(trackBar, &TTrackBar::Change);
+
+    // Which way on the screen is towards 255: right on the lying slider, down on the upright ones.
+    const QPoint step = trackBar->orientation() == Qt::Horizontal ? QPoint(1, 0) : QPoint(0, 1);
+    const int distance = 40;
+    const QPoint click = thumb + step * (towardsMaximum ? distance : -distance);
+    QTest::mouseClick(trackBar, Qt::LeftButton, {}, click);
+
+    const int moved = trackBar->Position() - 128;
+    const bool jumps =
+        trackBar->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons) & Qt::LeftButton;
+    QVERIFY2(towardsMaximum ? moved > 0 : moved < 0, qPrintable(QString("moved %1").arg(moved)));
+    if (jumps)
+        QVERIFY2(std::abs(sliderHandleCentre(trackBar).x() - click.x()) +
+                         std::abs(sliderHandleCentre(trackBar).y() - click.y()) <=
+                     2,
+                 "the thumb stands under the click");
+    else
+        QCOMPARE(std::abs(moved), 10);
+    QCOMPARE(changes.count(), 1);
+    CHECK_AGREEMENT(*form);
+}
+
+namespace {
+
+// Chooses an entry of the field's context menu, as the right button opens it: the event Qt
+// sends the field on a right click, which the field's context-menu policy governs.
+void chooseFromContextMenu(TEdit &field, const QString &entry)
+{
+    // The menu may run its own event loop: it is looked for from a timer, whichever loop runs.
+    QTimer chooser;
+    bool chosen = false;
+    QObject::connect(&chooser, &QTimer::timeout, &field, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        for (QAction *action : menu->actions())
+            if (action->text().remove('&').section('\t', 0, 0) == entry && action->isEnabled()) {
+                action->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    chooser.start(10);
+    const QPoint centre = field.rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, centre, field.mapToGlobal(centre));
+    QApplication::sendEvent(&field, &rightClick);
+    QTRY_VERIFY2_WITH_TIMEOUT(chosen, qPrintable("no " + entry + " in the field's menu"), 2000);
+}
+
+} // namespace
+
+// Select All, then Copy, in the field's own context menu puts the colour text on the clipboard.
+void WindowTest::fieldCopiesFromItsContextMenu()
+{
+    const auto form = shownForm();
+    pickColour(*form, "#12AB34");
+    QApplication::clipboard()->clear();
+
+    chooseFromContextMenu(*form->Edit1, "Select All");
+    if (QTest::currentTestFailed())
+        return;
+    chooseFromContextMenu(*form->Edit1, "Copy");
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#12AB34"));
 }
 
 // main gives the application object "-reverse"; Qt must not see it.
