@@ -35,25 +35,6 @@ std::string linesBesidesProtocol(const std::string &output)
     return others;
 }
 
-// What the Wayland clipboard holds once it holds `expected`, or what it holds after 10 s. The keys
-// reach the program through the X server and weston, so the copy lands some time after xdotool
-// has returned, later still on a loaded machine; until then wl-paste finds no selection.
-std::string pasteWhenOffered(const Environment &env, const std::string &expected)
-{
-    const Clock::time_point deadline = Clock::now() + 10s;
-    std::string pasted;
-    for (;;) {
-        try {
-            pasted = runTool({"wl-paste", "--no-newline"}, env, 5s);
-        } catch (const std::runtime_error &noSelectionYet) {
-            pasted = noSelectionYet.what();
-        }
-        if (pasted == expected || Clock::now() >= deadline)
-            return pasted;
-        std::this_thread::sleep_for(100ms);
-    }
-}
-
 std::string contentsOf(const fs::path &file)
 {
     std::ifstream in(file);
@@ -352,7 +333,8 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     parkPointer();
     const std::string expected =
         oracle::colourText(oracle::planeColour(greenBlue, 0, 255, 255)).toStdString();
-    EXPECT_EQ(pasteWhenOffered(weston.clientEnvironment(Environment::inherited()), expected),
+    EXPECT_EQ(clipboardWhenOffered({"wl-paste", "--no-newline"},
+                                   weston.clientEnvironment(Environment::inherited()), expected),
               expected);
 
     const std::string output = contentsOf(quorLog);

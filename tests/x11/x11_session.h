@@ -310,6 +310,26 @@ inline std::string runTool(const std::vector<std::string> &args, const Environme
     return text;
 }
 
+// What a clipboard reader (wl-paste, xclip) prints once it prints `expected`, or what it printed
+// last after 10 s. Input reaches the program some time after the tool that sent it has returned,
+// later still on a loaded machine; until the copy lands the reader finds no selection and fails.
+inline std::string clipboardWhenOffered(const std::vector<std::string> &reader,
+                                        const Environment &env, const std::string &expected)
+{
+    const Clock::time_point deadline = Clock::now() + 10s;
+    std::string pasted;
+    for (;;) {
+        try {
+            pasted = runTool(reader, env, 5s);
+        } catch (const std::runtime_error &noSelectionYet) {
+            pasted = noSelectionYet.what();
+        }
+        if (pasted == expected || Clock::now() >= deadline)
+            return pasted;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The X server
 
