@@ -142,7 +142,7 @@ def main():
             try:
                 wait_until(lambda: swatch.description == wanted, "")
             except AssertionError:
-                pass
+                pass  # reported below, with what the swatch says instead
             expect(swatch.description == wanted,
                    f"after a pick of (10, 200, 77) the swatch describes {swatch.description!r}")
 
