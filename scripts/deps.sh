@@ -8,8 +8,8 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
     libgtest-dev libbenchmark-dev
-    # the test in a real X server
-    xvfb xdotool x11-utils imagemagick libx11-dev
+    # the test in a real X server, its clipboard read back with xclip
+    xvfb xdotool x11-utils imagemagick libx11-dev xclip
     # the desktop's own font resolution (Xft.dpi) set on that server with xrdb
     x11-xserver-utils
     # the input-to-pixel latency benchmark, built with the release build
@@ -28,6 +28,9 @@ packages=(
     adwaita-qt6
     # the metric-compatible Tahoma the window is laid out for, and tested in
     fonts-wine
+    # the rendering tables run again as processors without AVX2 and without SSSE3, so that every
+    # build of the vectorised functions is tested
+    qemu-user
 )
 
 missing=()
@@ -39,14 +42,15 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing Debian packages: ${missing[*]}"
+# sudo resets the environment, so the setting goes through env on the far side of it.
 if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
+    as_root=(env)
 elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
+    as_root=(sudo env)
 else
     echo "Cannot install them: not root and no sudo. As root, run:" >&2
     echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
     exit 1
 fi
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

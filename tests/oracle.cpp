@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 
 namespace oracle {
 
@@ -48,6 +49,11 @@ Colour inverse(Colour c)
 QString describe(Colour colour)
 {
     return QStringLiteral("(%1, %2, %3)").arg(colour.red).arg(colour.green).arg(colour.blue);
+}
+
+std::ostream &operator<<(std::ostream &out, Colour colour)
+{
+    return out << describe(colour).toStdString();
 }
 
 QString modeCaption(int mode)

@@ -6,6 +6,7 @@
 // compares the window with these functions cannot agree with a fault by sharing it.
 
 #include <QString>
+#include <iosfwd>
 
 namespace oracle {
 
@@ -19,6 +20,8 @@ struct Colour
 };
 
 QString describe(Colour colour); // "(red, green, blue)"
+// The same, for the messages of GoogleTest's checks.
+std::ostream &operator<<(std::ostream &out, Colour colour);
 
 inline constexpr int planeSize = 256;
 

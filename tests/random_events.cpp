@@ -4,14 +4,16 @@
 // pictures and texts of tests/oracle.h.
 //
 // Usage: random_events [--events N] [--seed S]
-// Without --seed a seed is drawn and printed; a failure prints the seed and the events that led
-// to it, so that the same run can be repeated. Run with QT_SCALE_FACTOR set to play the same
-// events on a scaled display: mouse positions are then chosen in device pixels and handed to Qt
-// as the window system hands them over, divided by the scale in floating point.
+// Without --seed the seed is QUOR_TEST_SEED's, or a fresh one; it is printed, and a failure prints
+// it with the events that led to it, so that the same run can be repeated. Anything else on the
+// command line is refused with a message and status 2. Run with QT_SCALE_FACTOR set to play the
+// same events on a scaled display: mouse positions are then chosen in device pixels and handed to
+// Qt as the window system hands them over, divided by the scale in floating point.
 
 #include "Unit1.h"
 #include "oracle.h"
 #include "qt_warnings.h"
+#include "test_seed.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -31,18 +34,42 @@ namespace {
 struct Options
 {
     long events = 3000;
-    unsigned long seed = std::random_device{}();
+    std::uint32_t seed = testseed::seed();
 };
+
+[[noreturn]] void refuse(const std::string &why)
+{
+    std::fprintf(stderr, "random_events: %s\nusage: random_events [--events N] [--seed S]\n",
+                 why.c_str());
+    std::exit(2);
+}
+
+long eventCount(const std::string &text)
+{
+    long count = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || stop != text.data() + text.size() || count < 1)
+        refuse("--events takes a whole number of events from 1 up, not '" + text + "'");
+    return count;
+}
 
 Options parseOptions(int argc, char **argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--events")
-            options.events = std::stol(argv[i + 1]);
-        else if (name == "--seed")
-            options.seed = std::stoul(argv[i + 1]);
+        if (name != "--events" && name != "--seed")
+            refuse("unknown option '" + name + "'");
+        if (i + 1 == argc)
+            refuse(name + " needs a value");
+        const std::string value = argv[i + 1];
+        if (name == "--events") {
+            options.events = eventCount(value);
+        } else if (const std::optional<std::uint32_t> seed = testseed::parse(value)) {
+            options.seed = *seed;
+        } else {
+            refuse("--seed takes a whole number from 0 to 4294967295, not '" + value + "'");
+        }
     }
     return options;
 }
@@ -385,7 +412,7 @@ int main(int argc, char **argv)
     application.Initialize();
     const std::unique_ptr<TForm1> form = shownWindow();
 
-    std::printf("random events: %ld events, seed %lu, device pixel ratio %g\n", options.events,
+    std::printf("random events: %ld events, seed %u, device pixel ratio %g\n", options.events,
                 options.seed, form->devicePixelRatioF());
     std::fflush(stdout);
     EventPlayer player(*form, options.seed);
@@ -408,9 +435,10 @@ int main(int argc, char **argv)
             screenCheckDue = false;
         }
         if (!fault.isEmpty()) {
-            std::printf("FAILED after event %ld of seed %lu: %s\nexpected %s\nthe last events:\n",
-                        i, options.seed, qPrintable(fault),
-                        qPrintable(describe(player.expected())));
+            std::printf("FAILED after event %ld of seed %u (--seed %u or %s=%u): %s\nexpected "
+                        "%s\nthe last events:\n",
+                        i, options.seed, options.seed, testseed::variable, options.seed,
+                        qPrintable(fault), qPrintable(describe(player.expected())));
             for (const QString &event : recent)
                 std::printf("  %s\n", qPrintable(event));
             return 1;
@@ -419,6 +447,6 @@ int main(int argc, char **argv)
             std::printf("peak RSS after %ld events (10 %%): %ld KiB\n", i, peakRssKiB());
     }
     std::printf("peak RSS after %ld events (100 %%): %ld KiB\n", options.events, peakRssKiB());
-    std::printf("%ld events, seed %lu, violations 0\n", options.events, options.seed);
+    std::printf("%ld events, seed %u, violations 0\n", options.events, options.seed);
     return 0;
 }

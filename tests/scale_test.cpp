@@ -247,7 +247,7 @@ QString ScaleTest::playRandomMove(std::mt19937 &random)
 // crosshair's old column leaves it inverted on the screen.
 void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
 {
-    const unsigned seed = testSeed();
+    const unsigned seed = testseed::seed();
     std::mt19937 random(seed);
     QString last;
 
@@ -257,9 +257,9 @@ void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
         const QImage shown = backingStore();
         repaintEveryControl();
         const QString fault = differences(shown, backingStore());
-        const QString context = QStringLiteral("at factor %1, seed %2, move %3 (%4): ")
+        const QString context = QStringLiteral("at factor %1, %2, move %3 (%4): ")
                                     .arg(m_factor)
-                                    .arg(seed)
+                                    .arg(QString::fromStdString(testseed::replay()))
                                     .arg(move)
                                     .arg(last);
         QVERIFY2(fault.isEmpty(), qPrintable(context + fault));
@@ -293,11 +293,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A factor drawn from the seed, anywhere in [1, 3], for the factors no table names.
     if (argc > 1 && std::strcmp(argv[1], "--random-factor") == 0) {
-        const unsigned seed = testSeed();
+        const unsigned seed = testseed::seed();
         std::mt19937 random(seed);
         const double factor = std::uniform_real_distribution(1.0, 3.0)(random);
         qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'g', 17));
-        std::printf("scale factor %.17g from seed %u\n", factor, seed);
+        std::printf("scale factor %.17g from %s\n", factor, testseed::replay().c_str());
         argv[1] = argv[0];
         --argc;
         ++argv;

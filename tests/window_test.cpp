@@ -2,15 +2,15 @@
 #include "qt_warnings.h"
 #include "render/crosshair.h"
 #include "render/rampbars.h"
+#include "test_seed.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -24,10 +24,10 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -70,28 +70,6 @@ private:
     int m_failingCall = 0;
     int m_calls = 0;
 };
-
-// Notes what the form's reference held when the first rendering step of OnCreate ran.
-class ReferenceCheckingForm : public TForm1
-{
-public:
-    static inline std::optional<TForm1 *> referenceAtFirstStep;
-
-protected:
-    void stepStarting(std::string_view) override
-    {
-        if (!referenceAtFirstStep)
-            referenceAtFirstStep = Form1;
-    }
-};
-
-// The width the style leaves a mode button's caption beside its indicator.
-int captionRoom(const TRadioButton *button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
-}
 
 template <class Form = TForm1> std::unique_ptr<Form> shownForm()
 {
@@ -196,6 +174,11 @@ class WithoutOwnFonts
 public:
     explicit WithoutOwnFonts(bool withdraw) : m_withdrawn(withdraw)
     {
+        // The program adds its fonts when it makes its first form: one made here first, so that
+        // they are there to withdraw when this row is the first to make a form.
+        [[maybe_unused]] static const bool fontsAdded = [] {
+            return NewForm<TForm1>() != nullptr;
+        }();
         if (m_withdrawn)
             QFontDatabase::removeAllApplicationFonts();
     }
@@ -211,20 +194,26 @@ private:
     bool m_withdrawn;
 };
 
-// The fonts a form is tested in: Tahoma where fonts-wine is installed, and the fallback.
+// The fonts a form is tested in: Wine's Tahoma, which fonts-wine installs, and the fallback.
 const char *const fontRows[] = {"form font", "fallback font"};
+
+// What is wrong with the font a row tests in: the form font row is in Tahoma, the fallback row in
+// anything else.
+QString fontRowFault(const QWidget &widget, bool fallback)
+{
+    const QString family = QFontInfo(widget.font()).family();
+    if (fallback == (family == "Tahoma"))
+        return QStringLiteral("%1 is in %2 in the %3 row%4")
+            .arg(widget.objectName(), family, fallback ? "fallback font" : "form font",
+                 fallback ? "" : "; fonts-wine installs Tahoma");
+    return {};
+}
 
 // Every style Qt finds; Debian's adwaita-qt6 adds Adwaita and Adwaita-Dark, which the test
 // packages install.
 QStringList everyStyle()
 {
     return QStyleFactory::keys();
-}
-
-bool adwaitaInstalled()
-{
-    const QDir styles(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/styles");
-    return !styles.entryList({"*adwaita*"}, QDir::Files).isEmpty();
 }
 
 // The field's contents rectangle as the style gives it, for a field drawn without a frame.
@@ -271,6 +260,57 @@ int inkWidth(const QString &text, const QFont &font)
     return last - first + 1;
 }
 
+// What is wrong with a text as a widget shows it. Its ink is looked for on the grabbed widget in
+// every column from `fromColumn` on, all rows: it must lie within the columns of `inside` and be
+// as wide as the whole text drawn alone in the widget's font, give or take a pixel of
+// anti-aliasing; a text cut by an edge or scrolled away is narrower. `background` shows no ink.
+QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside,
+                 QPoint background)
+{
+    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage searched =
+        grabbed.copy(fromColumn, 0, grabbed.width() - fromColumn, grabbed.height());
+    auto [first, last] = inkColumns(searched, grabbed.pixel(background));
+    first += fromColumn;
+    last += fromColumn;
+    const int whole = inkWidth(text, widget.font());
+    if (first > last || first < inside.left() || last > inside.right() ||
+        std::abs((last - first + 1) - whole) > 1)
+        return QStringLiteral("%1 shows \"%2\" with ink at columns %3..%4, the room is %5..%6 "
+                              "and the whole text %7 px wide")
+            .arg(widget.objectName(), text)
+            .arg(first)
+            .arg(last)
+            .arg(inside.left())
+            .arg(inside.right())
+            .arg(whole);
+    return {};
+}
+
+QString fieldInkFault(TEdit &field)
+{
+    const QRect contents = fieldContents(field);
+    return inkFault(field, field.Text(), 0, contents, contents.topRight());
+}
+
+// A label's caption lies within the label; a mode button's, right of its indicator, clear of
+// both the indicator and the button's right edge.
+QString captionInkFault(TLabel &label)
+{
+    return inkFault(label, label.Caption(), 0, label.rect(), label.rect().topRight());
+}
+
+QString captionInkFault(TRadioButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect indicator =
+        button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+    const int fromColumn = indicator.right() + 1;
+    const QRect inside(QPoint(fromColumn + 1, 0), QPoint(button.width() - 2, button.height() - 1));
+    return inkFault(button, button.Caption(), fromColumn, inside, button.rect().topRight());
+}
+
 // The colour text that takes the most room in the font: "#" and the widest pair of hexadecimal
 // digits, measured over all 256, three times.
 QString widestColourText(const QFont &font)
@@ -309,7 +349,6 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void createFormStoresTheReferenceBeforeOnCreate();
     void startsInModeRGBWithEverythingAtZero();
     void tabVisitsSlidersCheckedModeButtonAndField();
     void storedPicturesAreWhatStartRenders_data();
@@ -333,9 +372,6 @@ private slots:
     void failingStepLeavesTheWindowWhole();
     void failingRedrawIsRepeatedAtTheNextEvent();
     void followsTheDesktopPalette();
-    void colourTextShowsWhole_data();
-    void colourTextShowsWhole();
-    void captionsAndReadoutShowWhole();
     void everyStyleIsTested();
     void fieldShowsItsWholeTextInEveryStyle_data();
     void fieldShowsItsWholeTextInEveryStyle();
@@ -348,6 +384,11 @@ private slots:
     void arrowKeysStepTheModeButtons_data();
     void arrowKeysStepTheModeButtons();
     void commandLineChangesNothing();
+    void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
+    void changesWhileMinimisedShowOnRestore();
+    void clickOnTheTrackBesideTheThumbMovesItThatWay_data();
+    void clickOnTheTrackBesideTheThumbMovesItThatWay();
+    void fieldCopiesFromItsContextMenu();
     void init();
     void readoutLabelsSizeToTheirTexts();
     void cleanup();
@@ -362,17 +403,6 @@ void WindowTest::cleanup()
 {
     while (QMessageBox *box = openErrorBox())
         box->close();
-}
-
-void WindowTest::createFormStoresTheReferenceBeforeOnCreate()
-{
-    TForm1 *const mainForm = std::exchange(Form1, nullptr);
-    Application->CreateForm<ReferenceCheckingForm>(Form1);
-    TForm1 *const created = std::exchange(Form1, mainForm);
-
-    QVERIFY(created);
-    QVERIFY(ReferenceCheckingForm::referenceAtFirstStep.has_value());
-    QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, created);
 }
 
 void WindowTest::startsInModeRGBWithEverythingAtZero()
@@ -846,56 +876,8 @@ void WindowTest::followsTheDesktopPalette()
     QCOMPARE(at(form->Bevel1, QPoint(1, 200)), QColor(0x60, 0x60, 0x60));
 }
 
-void WindowTest::colourTextShowsWhole_data()
-{
-    QTest::addColumn<QString>("text");
-    for (const char *text : {"#000000", "#FFFFFF", "#888888", "#0AABCD", "#DDDDDD", "#4B4B4B"})
-        QTest::newRow(text) << QString(text);
-}
-
-void WindowTest::colourTextShowsWhole()
-{
-    QFETCH(QString, text);
-    const auto form = shownForm();
-    const auto cursor = [&] {
-        return form->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    };
-    form->Edit1->setText(text);
-    const int start = cursor();
-
-    // Were the text wider than the field, taking the cursor to its end would scroll it.
-    form->Edit1->setCursorPosition(int(text.size()));
-    QVERIFY(cursor() < form->Edit1->width());
-    form->Edit1->setCursorPosition(0);
-    QCOMPARE(cursor(), start);
-    QVERIFY(start >= 0);
-}
-
-void WindowTest::captionsAndReadoutShowWhole()
-{
-    const auto form = shownForm();
-    for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
-        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= captionRoom(button),
-                 qPrintable(button->Caption()));
-    }
-    // The widest readout, each label clear of the next column.
-    form->TrackBar3->setPosition(255);
-    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(255, 255));
-    QCOMPARE(readoutTexts(*form), (QStringList{"255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
-    const auto clear = [](const QWidget *left, const QWidget *right) {
-        return left->geometry().right() < right->geometry().left();
-    };
-    QVERIFY(clear(form->Label2, form->Label5));
-    QVERIFY(clear(form->Label4, form->Label7));
-    QVERIFY(clear(form->Label5, form->Label8));
-    QVERIFY(clear(form->Label6, form->Label9));
-    QVERIFY(clear(form->Label9, form->RadioButton3));
-}
-
 void WindowTest::everyStyleIsTested()
 {
-    if (!adwaitaInstalled())
-        QSKIP("adwaita-qt6 is not installed");
     const QStringList styles = everyStyle();
     QVERIFY2(styles.contains("Adwaita", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
     QVERIFY2(styles.contains("Adwaita-Dark", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
@@ -909,7 +891,8 @@ void WindowTest::fieldShowsItsWholeTextInEveryStyle_data()
     QTest::addColumn<bool>("focused");
     for (const QString &style : everyStyle())
         for (const char *font : fontRows)
-            for (const char *text : {"#000000", "#FFFFFF", "widest"})
+            for (const char *text :
+                 {"#000000", "#FFFFFF", "widest", "#888888", "#0AABCD", "#DDDDDD", "#4B4B4B"})
                 for (const bool focused : {true, false})
                     QTest::addRow("%s %s %s %s", qPrintable(style), font, text,
                                   focused ? "focus in" : "focus out")
@@ -926,6 +909,7 @@ void WindowTest::fieldShowsItsWholeTextInEveryStyle()
     const WithoutOwnFonts fonts(fallback);
     const auto form = shownForm();
     TEdit *field = form->Edit1;
+    QVERIFY2(fontRowFault(*field, fallback).isEmpty(), qPrintable(fontRowFault(*field, fallback)));
     const QFont startFont = field->font();
     if (text == "widest")
         text = widestColourText(field->font());
@@ -947,33 +931,16 @@ void WindowTest::fieldShowsItsWholeTextInEveryStyle()
 
     // The drawn text is as wide as the whole text drawn alone, and lies inside the contents.
     field->deselect(); // the selection's colours aside, the text stands where it stood
-    const QImage drawn = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect contents = fieldContents(*field);
-    const QRgb background = drawn.pixel(contents.right(), contents.top());
-    const auto [first, last] = inkColumns(drawn.copy(contents), background);
-    const int whole = inkWidth(text, field->font());
-    QVERIFY2(first >= 0 && last < contents.width(),
-             qPrintable(QString("ink %1..%2 in %3 px").arg(first).arg(last).arg(contents.width())));
-    QVERIFY2(
-        std::abs((last - first + 1) - whole) <= 1,
-        qPrintable(QString("ink %1 px, the whole text %2 px").arg(last - first + 1).arg(whole)));
+    QVERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
 
-    // Any colour text shows whole in that font: with the cursor at its end, nothing has scrolled
-    // away at the start.
-    const auto cursorX = [&] {
-        return field->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
-    };
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
-    for (int i = 0; i < 50; ++i) {
-        const QString any =
-            QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper();
-        field->setText(any);
-        const qreal start = cursorX();
-        field->setCursorPosition(int(any.size()));
-        const qreal advance = QFontMetricsF(field->font()).horizontalAdvance(any);
-        QVERIFY2(std::abs(cursorX() - start - advance) <= 1,
-                 qPrintable(QString("%1 scrolled (seed %2)").arg(any).arg(seed)));
+    // Any colour text shows whole in that font, also with the cursor at its end, where a text
+    // wider than the field would have scrolled its start away.
+    QRandomGenerator random(testseed::seed());
+    for (int i = 0; i < 12; ++i) {
+        field->setText(QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper());
+        field->end(false);
+        const QString fault = fieldInkFault(*field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + "; " + testseed::replay().c_str()));
     }
 }
 
@@ -993,12 +960,14 @@ void WindowTest::captionsShowWholeInEveryStyle()
     const StyleInUse inUse(style);
     const WithoutOwnFonts fonts(fallback);
     const auto form = shownForm();
-    pickColour(*form, "#FFFFFF");
+    QVERIFY2(fontRowFault(*form->RadioButton1, fallback).isEmpty(),
+             qPrintable(fontRowFault(*form->RadioButton1, fallback)));
+    pickColour(*form, "#FFFFFF"); // the widest readout
+    QCOMPARE(readoutTexts(*form), (QStringList{"255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
 
     // The mode captions: whole beside their indicators, in one size.
     for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
-        QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) <= captionRoom(button),
-                 qPrintable(button->Caption()));
+        QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
         QCOMPARE(button->font(), form->RadioButton1->font());
     }
     // The labels: whole, one size per group, clear of the control to their right.
@@ -1007,10 +976,9 @@ void WindowTest::captionsShowWholeInEveryStyle()
                                                        {form->Label4, form->Label5, form->Label6},
                                                        {form->Label7, form->Label8, form->Label9}};
     for (const auto &group : groups)
-        for (const TLabel *label : group) {
+        for (TLabel *label : group) {
             QCOMPARE(label->font(), group.front()->font());
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->Caption()) <= label->width(),
-                     qPrintable(label->Caption()));
+            QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
         }
     const auto clear = [](const QWidget *left, int right) {
         return left->geometry().right() < right;
@@ -1058,7 +1026,7 @@ void WindowTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
         {{form->Label7, form->Label8, form->Label9}, hexes, 240 - 176},
     };
     const QFont formFont = form->font();
-    QFont titleFont;
+    QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
     for (const Group &group : groups) {
         const QFont font = group.labels.front()->font();
         QCOMPARE(font.family(), formFont.family());
@@ -1151,6 +1119,147 @@ void WindowTest::arrowKeysStepTheModeButtons()
     CHECK_AGREEMENT(*form);
 }
 
+// The desktop's style changes under a shown window: Fusion, then Adwaita, then Windows.
+void WindowTest::styleChangedWhileShownKeepsTextsWholeAndThePictureRight()
+{
+    const StyleInUse atStart("Fusion");
+    const auto form = shownForm();
+    pickColour(*form, "#FFFFFF");
+    for (const char *style : {"Adwaita", "Windows"}) {
+        QApplication::setStyle(style);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::style()->name(), QString(style).toLower());
+        for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+            QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
+        for (TLabel *label : form->findChildren<TLabel *>())
+            if (label->isVisible())
+                QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
+        QVERIFY2(fieldInkFault(*form->Edit1).isEmpty(), qPrintable(fieldInkFault(*form->Edit1)));
+        CHECK_AGREEMENT(*form);
+    }
+}
+
+// The sliders and the mode change while the window is minimised (by keys that reach it, or by
+// an assistive tool); restored, it shows them.
+void WindowTest::changesWhileMinimisedShowOnRestore()
+{
+    const auto form = shownForm();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(30, 40));
+    form->showMinimized();
+    QApplication::processEvents();
+    QVERIFY(form->isMinimized());
+
+    form->TrackBar1->setPosition(200);
+    form->TrackBar2->setPosition(17);
+    form->TrackBar3->setPosition(99);
+    form->RadioButton2->click();
+    form->showNormal();
+    QApplication::processEvents();
+
+    QVERIFY(!form->isMinimized());
+    QCOMPARE(stateOfControls(*form), (WindowState{2, 99, 200, 17}));
+    QString fault = disagreement(*form, WindowState{2, 99, 200, 17});
+    if (fault.isEmpty())
+        fault = screenDisagreement(*form, WindowState{2, 99, 200, 17});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void WindowTest::clickOnTheTrackBesideTheThumbMovesItThatWay_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<bool>("towardsMaximum");
+    for (const QString &style : everyStyle())
+        for (const char *slider : {"TrackBar1", "TrackBar2", "TrackBar3"})
+            for (const bool towardsMaximum : {true, false})
+                QTest::addRow("%s %s %s", qPrintable(style), slider,
+                              towardsMaximum ? "towards 255" : "towards 0")
+                    << style << QString(slider) << towardsMaximum;
+}
+
+// A left click on the track a little way past the thumb moves the thumb towards the click: a page
+// of 10 in the styles that page, to the place clicked in those that jump
+// (SH_Slider_AbsoluteSetButtons), never past it.
+void WindowTest::clickOnTheTrackBesideTheThumbMovesItThatWay()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, slider);
+    QFETCH(bool, towardsMaximum);
+    const StyleInUse inUse(style);
+    const auto form = shownForm();
+    auto *trackBar = form->findChild<TTrackBar *>(slider);
+    trackBar->setPosition(128);
+    const QPoint thumb = sliderHandleCentre(trackBar);
+    QSignalSpy changes(trackBar, &TTrackBar::Change);
+
+    // Which way on the screen is towards 255: right on the lying slider, down on the upright ones.
+    const QPoint step = trackBar->orientation() == Qt::Horizontal ? QPoint(1, 0) : QPoint(0, 1);
+    const int distance = 40;
+    const QPoint click = thumb + step * (towardsMaximum ? distance : -distance);
+    QTest::mouseClick(trackBar, Qt::LeftButton, {}, click);
+
+    const int moved = trackBar->Position() - 128;
+    const bool jumps =
+        trackBar->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons) & Qt::LeftButton;
+    QVERIFY2(towardsMaximum ? moved > 0 : moved < 0, qPrintable(QString("moved %1").arg(moved)));
+    if (jumps)
+        QVERIFY2(std::abs(sliderHandleCentre(trackBar).x() - click.x()) +
+                         std::abs(sliderHandleCentre(trackBar).y() - click.y()) <=
+                     2,
+                 "the thumb stands under the click");
+    else
+        QCOMPARE(std::abs(moved), 10);
+    QCOMPARE(changes.count(), 1);
+    CHECK_AGREEMENT(*form);
+}
+
+namespace {
+
+// Chooses an entry of the field's context menu, as the right button opens it: the event Qt
+// sends the field on a right click, which the field's context-menu policy governs.
+void chooseFromContextMenu(TEdit &field, const QString &entry)
+{
+    // The menu may run its own event loop: it is looked for from a timer, whichever loop runs.
+    QTimer chooser;
+    bool chosen = false;
+    QObject::connect(&chooser, &QTimer::timeout, &field, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        for (QAction *action : menu->actions())
+            if (action->text().remove('&').section('\t', 0, 0) == entry && action->isEnabled()) {
+                action->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    chooser.start(10);
+    const QPoint centre = field.rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, centre, field.mapToGlobal(centre));
+    QApplication::sendEvent(&field, &rightClick);
+    QTRY_VERIFY2_WITH_TIMEOUT(chosen, qPrintable("no " + entry + " in the field's menu"), 2000);
+}
+
+} // namespace
+
+// Select All, then Copy, in the field's own context menu puts the colour text on the clipboard.
+void WindowTest::fieldCopiesFromItsContextMenu()
+{
+    const auto form = shownForm();
+    pickColour(*form, "#12AB34");
+    QApplication::clipboard()->clear();
+
+    chooseFromContextMenu(*form->Edit1, "Select All");
+    if (QTest::currentTestFailed())
+        return;
+    chooseFromContextMenu(*form->Edit1, "Copy");
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#12AB34"));
+}
+
 // main gives the application object "-reverse"; Qt must not see it.
 void WindowTest::commandLineChangesNothing()
 {
@@ -1176,8 +1285,7 @@ void WindowTest::readoutLabelsSizeToTheirTexts()
     for (const TLabel *label : labels)
         places << label->pos();
     TTrackBar *const sliders[] = {form->TrackBar1, form->TrackBar2, form->TrackBar3};
-    const quint32 seed = QRandomGenerator::global()->generate();
-    QRandomGenerator random(seed);
+    QRandomGenerator random(testseed::seed());
     for (int step = 0; step < 300; ++step) {
         sliders[random.bounded(3)]->setPosition(random.bounded(256));
         for (int i = 0; i < 6; ++i) {
@@ -1185,9 +1293,9 @@ void WindowTest::readoutLabelsSizeToTheirTexts()
             plain.setFont(labels[i]->font());
             plain.adjustSize();
             QVERIFY2(labels[i]->size() == plain.size() && labels[i]->pos() == places[i],
-                     qPrintable(QStringLiteral("seed %1, step %2: %3 showing \"%4\" stands at "
+                     qPrintable(QStringLiteral("%1, step %2: %3 showing \"%4\" stands at "
                                                "%5, %6 with width %7, a plain label's %8")
-                                    .arg(seed)
+                                    .arg(testseed::replay().c_str())
                                     .arg(step)
                                     .arg(labels[i]->objectName(), labels[i]->Caption())
                                     .arg(labels[i]->x())

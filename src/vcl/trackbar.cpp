@@ -39,21 +39,23 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     // Every user step arrives here after the slider's position has moved and before its value is
     // set; taking the value at once lets the handler read it, and leaves Qt nothing to change.
     connect(this, &QAbstractSlider::actionTriggered, this, &TTrackBar::takeUserStep);
+    // Every change of the value, also one that a screen reader makes through the slider's
+    // accessible interface, reaches the handler, so the window never shows a value it ignored.
+    connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
 }
 
 void TTrackBar::setPosition(int position)
 {
-    const int clamped = std::clamp(position, minimum(), maximum());
-    if (clamped == value())
-        return;
-    setValue(clamped);
-    fireChange();
+    setValue(std::clamp(position, minimum(), maximum()));
 }
 
+// A step that leaves the value as it was (a key at an end) comes to the handler too.
 void TTrackBar::takeUserStep()
 {
-    setValue(sliderPosition());
-    fireChange();
+    if (sliderPosition() == value())
+        fireChange();
+    else
+        setValue(sliderPosition());
 }
 
 void TTrackBar::fireChange()

@@ -10,7 +10,7 @@
 // position: each arrow, page, Home or End key, each drag step, each click on the track beside
 // the thumb, each wheel step; the position is already taken when it comes. It also comes when
 // the program sets Position to a value that, clamped to the range, differs from the current one,
-// inside that assignment. It never comes otherwise.
+// inside that assignment, and when an assistive tool sets the value. It never comes otherwise.
 //
 // Keys on both orientations: Right and Down add one step, Left and Up take one away; PageDown
 // adds a page, PageUp takes one away; End goes to the maximum, Home to the minimum. The wheel

@@ -131,6 +131,21 @@ def main():
         expect(not [n for n in all_nodes(app) if role(n) == "unknown"],
                "some controls have no role")
 
+        # Three different components, so that swapped channels cannot read right: in mode RG(B)
+        # the column slider sets red, the row slider green and the third blue.
+        for name, value in (("Red (column)", 10), ("Green (row)", 200), ("Blue", 77)):
+            slider = [n for n in nodes.get(name, []) if role(n) == "slider"]
+            if slider:
+                slider[0].queryValue().currentValue = value
+        if swatch is not None:
+            wanted = "Red 10, green 200, blue 77, #0AC84D"
+            try:
+                wait_until(lambda: swatch.description == wanted, "")
+            except AssertionError:
+                pass  # reported below, with what the swatch says instead
+            expect(swatch.description == wanted,
+                   f"after a pick of (10, 200, 77) the swatch describes {swatch.description!r}")
+
         mode_button = one("BR(G)")
         if mode_button is not None:
             mode_button.queryAction().doAction(0)

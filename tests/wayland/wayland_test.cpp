@@ -1,9 +1,11 @@
 // Runs the installed program natively on Wayland: weston with its X11 back end inside a private
 // Xvfb, the program connected to weston only. xdotool moves the X pointer and presses keys in
 // weston's X window, which weston hands on as Wayland input; screenshots of the X screen show what
-// weston composed. At output scale 1 and 2 every pixel of the plane is compared with the colours
-// written out below, through a click, a drag that leaves the plane, a mode change and a copy of the
-// colour text, read back with wl-paste.
+// weston composed. At output scale 1 and 2 every pixel of the plane is compared with the test
+// oracle's (tests/oracle.h), through a click, a drag that leaves the plane, a mode change and a
+// copy of the colour text, read back with wl-paste.
+
+#include "oracle.h"
 
 #include <QImage>
 #include <QPoint>
@@ -33,25 +35,6 @@ std::string linesBesidesProtocol(const std::string &output)
     return others;
 }
 
-// What the Wayland clipboard holds once it holds `expected`, or what it holds after 10 s. The keys
-// reach the program through the X server and weston, so the copy lands some time after xdotool
-// has returned, later still on a loaded machine; until then wl-paste finds no selection.
-std::string pasteWhenOffered(const Environment &env, const std::string &expected)
-{
-    const Clock::time_point deadline = Clock::now() + 10s;
-    std::string pasted;
-    for (;;) {
-        try {
-            pasted = runTool({"wl-paste", "--no-newline"}, env, 5s);
-        } catch (const std::runtime_error &noSelectionYet) {
-            pasted = noSelectionYet.what();
-        }
-        if (pasted == expected || Clock::now() >= deadline)
-            return pasted;
-        std::this_thread::sleep_for(100ms);
-    }
-}
-
 std::string contentsOf(const fs::path &file)
 {
     std::ifstream in(file);
@@ -59,52 +42,12 @@ std::string contentsOf(const fs::path &file)
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the plane must show, written out from the window's description: in mode 1 "RG(B)" red
-// runs with the column and green with the row, in mode 2 "GB(R)" green with the column and blue
-// with the row; the slider channel is 0 in both, as the slider starts at 0. The crosshair inverts
-// column X and row Y except the centre and the 9 pixels on each side of it; the arms towards the
-// top and the left stop at row 1 and column 1.
+// What the window must show, from the test oracle; the third slider stays at 0 throughout.
 
-struct Colour
-{
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const Colour &) const = default;
-};
+using oracle::Colour;
 
-std::ostream &operator<<(std::ostream &out, const Colour &c)
-{
-    return out << "rgb(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
-
-enum class Mode { redGreen = 1, greenBlue = 2 };
-
-Colour planeColour(Mode mode, int x, int y)
-{
-    return mode == Mode::redGreen ? Colour{x, y, 0} : Colour{0, x, y};
-}
-
-bool onCrosshair(QPoint centre, int x, int y)
-{
-    const int cx = centre.x(), cy = centre.y();
-    const bool onColumn = x == cx && ((y >= 1 && y <= cy - 10) || y >= cy + 10);
-    const bool onRow = y == cy && ((x >= 1 && x <= cx - 10) || x >= cx + 10);
-    return onColumn || onRow;
-}
-
-Colour expectedPlanePixel(Mode mode, QPoint crosshair, int x, int y)
-{
-    const Colour c = planeColour(mode, x, y);
-    return onCrosshair(crosshair, x, y) ? Colour{255 - c.red, 255 - c.green, 255 - c.blue} : c;
-}
-
-std::string colourText(const Colour &c)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", c.red, c.green, c.blue);
-    return text;
-}
+constexpr int redGreen = 1;  // "RG(B)"
+constexpr int greenBlue = 2; // "GB(R)"
 
 Colour shownAt(const QImage &shot, QPoint p)
 {
@@ -274,12 +217,13 @@ protected:
         m_screen->pointerTo(QPoint(x, y));
     }
 
-    testing::AssertionResult planeShows(const QImage &shot, Mode mode, QPoint crosshair) const
+    testing::AssertionResult planeShows(const QImage &shot, int mode, QPoint crosshair) const
     {
         const int s = GetParam();
         for (int y = 0; y < 256 * s; ++y)
             for (int x = 0; x < 256 * s; ++x) {
-                const Colour want = expectedPlanePixel(mode, crosshair, x / s, y / s);
+                const Colour want =
+                    oracle::shownPlaneColour(mode, 0, crosshair.x(), crosshair.y(), x / s, y / s);
                 const Colour got = shownAt(shot, m_origin + QPoint(x, y));
                 if (want != got)
                     return testing::AssertionFailure()
@@ -296,10 +240,10 @@ protected:
         return shownAt(shot, m_origin + QPoint(25, 264 + 25) * GetParam());
     }
 
-    void expectShows(const QImage &shot, Mode mode, QPoint crosshair, const std::string &step)
+    void expectShows(const QImage &shot, int mode, QPoint crosshair, const std::string &step)
     {
         EXPECT_TRUE(planeShows(shot, mode, crosshair)) << "after " << step;
-        EXPECT_EQ(swatch(shot), planeColour(mode, crosshair.x(), crosshair.y()))
+        EXPECT_EQ(swatch(shot), oracle::planeColour(mode, 0, crosshair.x(), crosshair.y()))
             << "the swatch after " << step;
         if (testing::Test::HasFailure())
             std::cout << "screenshot after " << step << ": "
@@ -315,8 +259,7 @@ protected:
 TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
 {
     const int scale = GetParam();
-    for (const char *tool : {"xdotool", "import", "wl-paste"})
-        ASSERT_TRUE(isInstalled(tool)) << tool << " is not installed; scripts/deps.sh installs it";
+    ASSERT_EQ(missingTool({"xdotool", "import", "wl-paste"}), "");
 
     const VirtualScreen xserver;
     const PrivateHome home;
@@ -353,7 +296,7 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     }
     parkPointer();
     shot = m_screen->shootSettled();
-    expectShows(shot, Mode::redGreen, QPoint(0, 0), "start");
+    expectShows(shot, redGreen, QPoint(0, 0), "start");
 
     // The last device pixel of plane pixel (40, 200).
     m_screen->pointerTo(device(QPoint(40, 200), true));
@@ -361,7 +304,7 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     parkPointer();
     QImage before = shot;
     shot = m_screen->shootSettled(&before);
-    expectShows(shot, Mode::redGreen, QPoint(40, 200), "click");
+    expectShows(shot, redGreen, QPoint(40, 200), "click");
 
     // Pressed on the plane and released right of it and below it: both positions clamp to 255.
     m_screen->pointerTo(device(QPoint(100, 60)));
@@ -372,7 +315,7 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     parkPointer();
     before = shot;
     shot = m_screen->shootSettled(&before);
-    expectShows(shot, Mode::redGreen, QPoint(255, 255), "drag");
+    expectShows(shot, redGreen, QPoint(255, 255), "drag");
 
     // "GB(R)", 8 pixels into the button that stands 184 pixels right of the plane and 280 below.
     m_screen->pointerTo(device(QPoint(184 + 8, 280 + 8)));
@@ -380,7 +323,7 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     parkPointer();
     before = shot;
     shot = m_screen->shootSettled(&before);
-    expectShows(shot, Mode::greenBlue, QPoint(255, 255), "mode");
+    expectShows(shot, greenBlue, QPoint(255, 255), "mode");
 
     // The colour text's field, 120 pixels right of the plane and 312 below, selected and copied
     // with its own keys, then read from the Wayland clipboard as another client sees it.
@@ -388,8 +331,10 @@ TEST_P(OnWeston, ShowsThePlaneExactlyAndTakesClicksDragsModesAndCopies)
     m_screen->xdotool({"click", "1"});
     m_screen->xdotool({"key", "ctrl+a", "ctrl+c"});
     parkPointer();
-    const std::string expected = colourText(planeColour(Mode::greenBlue, 255, 255));
-    EXPECT_EQ(pasteWhenOffered(weston.clientEnvironment(Environment::inherited()), expected),
+    const std::string expected =
+        oracle::colourText(oracle::planeColour(greenBlue, 0, 255, 255)).toStdString();
+    EXPECT_EQ(clipboardWhenOffered({"wl-paste", "--no-newline"},
+                                   weston.clientEnvironment(Environment::inherited()), expected),
               expected);
 
     const std::string output = contentsOf(quorLog);

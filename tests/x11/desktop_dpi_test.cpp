@@ -80,11 +80,10 @@ class DesktopDpi : public testing::TestWithParam<int>
 
 TEST_P(DesktopDpi, ClicksPickThePixelShownAndNothingStaysStale)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import", "xrdb"})
-        ASSERT_TRUE(isInstalled(tool)) << tool << " is not installed";
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import", "xrdb"}), "");
     const int dpi = GetParam();
-    const unsigned seed = testSeed();
-    SCOPED_TRACE("Xft.dpi " + std::to_string(dpi) + ", seed " + std::to_string(seed));
+    const unsigned seed = testseed::seed();
+    SCOPED_TRACE("Xft.dpi " + std::to_string(dpi) + ", " + testseed::replay());
     const VirtualScreen screen;
     const PrivateHome home;
     const Environment clients = screen.clientEnvironment();

@@ -169,9 +169,7 @@ testing::AssertionResult sameIcon(const QImage &shown, const QImage &drawn)
 
 TEST(QuorWindowIdentity, CarriesTheDesktopFilesClassTheIconAndEndsItsStartupNotification)
 {
-    for (const char *tool : {"Xvfb", "xdotool"})
-        if (!isInstalled(tool))
-            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool"}), "");
 
     const VirtualScreen screen;
     const PrivateHome home;

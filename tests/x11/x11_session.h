@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <poll.h>
 #include <signal.h>
@@ -87,6 +88,16 @@ inline bool isInstalled(const std::string &program)
         if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0)
             return true;
     return false;
+}
+
+// The first of the programs that is not on the PATH, as a sentence for a failing test; empty
+// when all are there.
+inline std::string missingTool(std::initializer_list<const char *> programs)
+{
+    for (const char *program : programs)
+        if (!isInstalled(program))
+            return std::string(program) + " is not installed; scripts/deps.sh installs it";
+    return {};
 }
 
 // A process environment as "NAME=value" entries.
@@ -297,6 +308,26 @@ inline std::string runTool(const std::vector<std::string> &args, const Environme
         throw std::runtime_error("'" + command +
                                  "' failed: " + describeWaitStatus(tool.waitStatus()));
     return text;
+}
+
+// What a clipboard reader (wl-paste, xclip) prints once it prints `expected`, or what it printed
+// last after 10 s. Input reaches the program some time after the tool that sent it has returned,
+// later still on a loaded machine; until the copy lands the reader finds no selection and fails.
+inline std::string clipboardWhenOffered(const std::vector<std::string> &reader,
+                                        const Environment &env, const std::string &expected)
+{
+    const Clock::time_point deadline = Clock::now() + 10s;
+    std::string pasted;
+    for (;;) {
+        try {
+            pasted = runTool(reader, env, 5s);
+        } catch (const std::runtime_error &noSelectionYet) {
+            pasted = noSelectionYet.what();
+        }
+        if (pasted == expected || Clock::now() >= deadline)
+            return pasted;
+        std::this_thread::sleep_for(100ms);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // form, the widgets, the backing store, the X connection) is exercised as a user would meet it.
 
 #include "oracle.h"
+#include "test_seed.h"
 
 #include <QImage>
 #include <QSize>
@@ -24,11 +25,6 @@ using namespace x11session;
 
 // ---------------------------------------------------------------------------------------------
 // What the window should show
-
-std::ostream &operator<<(std::ostream &out, oracle::Colour c)
-{
-    return out << "rgb(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
 
 oracle::Colour colourAt(const QImage &shot, int x, int y)
 {
@@ -110,9 +106,7 @@ void expectWindowShows(const QImage &shot, const std::vector<Control> &controls,
 
 TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import"})
-        if (!isInstalled(tool))
-            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import"}), "");
 
     const VirtualScreen screen;
     const PrivateHome home;
@@ -150,6 +144,70 @@ TEST(QuorWindow, ShowsStartStatePicksClickedColourAndClosesCleanly)
     EXPECT_EQ(home.contents(), "  (nothing)\n") << "what quor left in its home and XDG folders";
 }
 
+// What a user does beyond a click, through the X server: a drag released outside the plane,
+// right and middle releases, arrow keys on the focused slider, and Copy from the colour text's
+// context menu, read back from the X11 clipboard as another program reads it.
+TEST(QuorWindow, TakesDragsOtherButtonsKeysAndCopiesFromTheFieldsMenu)
+{
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import", "xclip"}), "");
+    const VirtualScreen screen;
+    const PrivateHome home;
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, programEnvironment(screen, home));
+    const Environment clients = screen.clientEnvironment();
+    const Window window = findWindow(clients);
+    const std::string id = std::to_string(window);
+    Camera camera(clients, id);
+    // Window coordinates, which with no window manager are the client area's.
+    const auto xdotool = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        runTool(args, clients);
+    };
+    const auto pointerTo = [&](int x, int y) {
+        xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y)});
+    };
+    QImage shot = camera.shootSettled();
+    const auto expectAfter = [&](int pickX, int pickY, const std::string &step) {
+        const QImage before = shot;
+        shot = camera.shootSettled(&before);
+        expectWindowShows(shot, expectedWindow(pickX, pickY), step);
+    };
+
+    // Pressed on plane pixel (100, 60), released right of the plane and below it: (255, 255).
+    pointerTo(56 + 100, 56 + 60);
+    xdotool({"mousedown", "1"});
+    pointerTo(56 + 180, 56 + 200);
+    pointerTo(56 + 300, 56 + 290);
+    xdotool({"mouseup", "1"});
+    expectAfter(255, 255, "drag_out");
+
+    pointerTo(56 + 10, 56 + 20);
+    xdotool({"click", "3"});
+    expectAfter(10, 20, "right_release");
+
+    pointerTo(56 + 128, 56 + 7);
+    xdotool({"click", "2"});
+    expectAfter(128, 7, "middle_release");
+
+    // The column slider has the focus from the start: Right and Down each add one.
+    xdotool({"key", "--window", id, "Right"});
+    expectAfter(129, 7, "right_key");
+    xdotool({"key", "--window", id, "Down"});
+    expectAfter(130, 7, "down_key");
+
+    // The field's menu for a read-only text: Copy, then Select All, last. Select All first, then
+    // Copy by its mnemonic.
+    const auto fromFieldsMenu = [&](std::vector<std::string> keys) {
+        pointerTo(176 + 20, 368 + 7);
+        keys.insert(keys.begin(), {"click", "3", "sleep", "0.5", "key"});
+        keys.insert(keys.end(), {"sleep", "0.3"});
+        xdotool(keys);
+    };
+    fromFieldsMenu({"Up", "Return"});
+    fromFieldsMenu({"c"});
+    EXPECT_EQ(clipboardWhenOffered({"xclip", "-selection", "clipboard", "-o"}, clients, "#820700"),
+              "#820700");
+}
+
 } // namespace
 
 namespace {
@@ -185,9 +243,7 @@ class ScaledWindow : public testing::TestWithParam<double>
 // the pixel shown under the pointer, the last device row and column included.
 TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import"})
-        if (!isInstalled(tool))
-            GTEST_SKIP() << tool << " is not installed";
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import"}), "");
     const double factor = GetParam();
     const VirtualScreen screen;
     const PrivateHome home;
@@ -205,11 +261,10 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
     const QPoint swatchCentre(int(std::lround(81 * factor)), int(std::lround(345 * factor)));
-    // Device offset d of the plane shows plane pixel d * 256 / extent, rounded down.
-    const auto pixelShownAt = [extent](int offset) { return offset * 256 / extent; };
     QPoint picked(0, 0);
     const auto clickAt = [&](QPoint offset) {
-        const QPoint pixel(pixelShownAt(offset.x()), pixelShownAt(offset.y()));
+        const QPoint pixel(oracle::shownPixel(offset.x(), oracle::planeSize, extent),
+                           oracle::shownPixel(offset.y(), oracle::planeSize, extent));
         if (pixel == picked)
             return; // the window would not change
         runTool({"xdotool", "mousemove", "--window", std::to_string(window),
@@ -231,9 +286,8 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
 
     // Where rounding is least kind, anywhere on the plane, a fresh place each run.
     if (factor == 1.5 || factor == 1.75) {
-        const unsigned seed = std::random_device{}();
-        SCOPED_TRACE("random offsets from seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        SCOPED_TRACE("random offsets; replay with " + testseed::replay());
+        std::mt19937 random(testseed::seed());
         std::uniform_int_distribution<int> anyOffset(0, extent - 1);
         for (int i = 0; i < 12; ++i)
             clickAt(QPoint(anyOffset(random), anyOffset(random)));

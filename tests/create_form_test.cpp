@@ -1,0 +1,59 @@
+// The application creates a form in two phases: the reference is stored before the form's
+// OnCreate runs. A program of its own, as the form it creates stays with the application until
+// the program ends and would otherwise receive every later test's style and palette changes.
+
+#include "Unit1.h"
+#include "qt_warnings.h"
+#include "vcl/application.h"
+
+#include <QTest>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Notes what the form's reference held when the first rendering step of OnCreate ran.
+class ReferenceCheckingForm : public TForm1
+{
+public:
+    static inline std::optional<TForm1 *> referenceAtFirstStep;
+
+protected:
+    void stepStarting(std::string_view) override
+    {
+        if (!referenceAtFirstStep)
+            referenceAtFirstStep = Form1;
+    }
+};
+
+} // namespace
+
+class CreateFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { qtwarnings::failTestOnUnexpected(); }
+    void createFormStoresTheReferenceBeforeOnCreate();
+};
+
+void CreateFormTest::createFormStoresTheReferenceBeforeOnCreate()
+{
+    Application->CreateForm<ReferenceCheckingForm>(Form1);
+
+    QVERIFY(Form1);
+    QVERIFY(ReferenceCheckingForm::referenceAtFirstStep.has_value());
+    QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, Form1);
+}
+
+int main(int argc, char **argv)
+{
+    qtwarnings::exitOnUnexpected();
+    int applicationArgc = 1;
+    TApplication application(applicationArgc, argv);
+    application.Initialize();
+    CreateFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "create_form_test.moc"
