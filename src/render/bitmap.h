@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/color.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,7 +10,8 @@ namespace render {
 
 // A picture of width × height pixels of three bytes each, in the order blue, green, red.
 // Rows are stored top row first and each is padded to a multiple of 4 bytes, as in the BMP
-// format, so a row is always reached through scanLine(), never by walking on from the last one.
+// format: a row starts at scanLine(), or a whole number of strides from another row's start,
+// never at the byte after the last pixel of the row before.
 class Bitmap24
 {
 public:
@@ -40,5 +43,20 @@ private:
     std::ptrdiff_t m_stride = 0;
     std::vector<std::uint8_t> m_bytes;
 };
+
+// Half-open: left and top included, right and bottom excluded.
+struct Rect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The pixel at column x, row y, which must lie inside the bitmap (std::out_of_range otherwise).
+Rgb pixelAt(const Bitmap24 &bitmap, int x, int y);
+
+// Paints the part of rect that lies inside the bitmap; the rest is clipped away.
+void fillRect(Bitmap24 &bitmap, Rect rect, ColorValue color);
 
 } // namespace render

@@ -4,8 +4,6 @@
 
 namespace render {
 
-class Bitmap24;
-
 enum class Channel { red, green, blue };
 
 // Where a channel's byte stands within a pixel of a Bitmap24: blue 0, green 1, red 2.
@@ -21,6 +19,10 @@ constexpr int byteOffset(Channel channel)
     }
     return 2;
 }
+
+// The plane has a column and a row for each of the 256 channel values, and the ramp bars along it
+// a pixel for each.
+inline constexpr int planeSize = 256;
 
 // Components 0..255 each.
 struct Rgb
@@ -48,20 +50,5 @@ constexpr Rgb toRgb(ColorValue value)
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value >> 16)};
 }
-
-// Half-open: left and top included, right and bottom excluded.
-struct Rect
-{
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-// The pixel at column x, row y, which must lie inside the bitmap (std::out_of_range otherwise).
-Rgb pixelAt(const Bitmap24 &bitmap, int x, int y);
-
-// Paints the part of rect that lies inside the bitmap; the rest is clipped away.
-void fillRect(Bitmap24 &bitmap, Rect rect, ColorValue color);
 
 } // namespace render

@@ -9,9 +9,6 @@ namespace render {
 
 namespace {
 
-// The arms end at the plane's far edges, whatever the bitmap's size.
-constexpr std::int64_t farEdge = 256;
-
 // The cells a line from `from` to `to` covers along one axis: `from` and every cell up to, but
 // not including, `to`. Wide integers keep any int centre plus or minus the gap exact.
 struct Span
@@ -68,16 +65,15 @@ void invertRow(Bitmap24 &bitmap, std::int64_t y, std::int64_t fromX, std::int64_
 
 bool onPlane(int coordinate)
 {
-    return coordinate >= 0 && coordinate < farEdge;
+    return coordinate >= 0 && coordinate < planeSize;
 }
 
 } // namespace
 
 std::array<Rect, 2> crosshairArea(int x, int y)
 {
-    const int edge = static_cast<int>(farEdge);
-    return {onPlane(x) ? Rect{x, 0, x + 1, edge} : Rect{},
-            onPlane(y) ? Rect{0, y, edge, y + 1} : Rect{}};
+    return {onPlane(x) ? Rect{x, 0, x + 1, planeSize} : Rect{},
+            onPlane(y) ? Rect{0, y, planeSize, y + 1} : Rect{}};
 }
 
 void toggleCrosshair(Bitmap24 &bitmap, int x, int y)
@@ -85,9 +81,10 @@ void toggleCrosshair(Bitmap24 &bitmap, int x, int y)
     const std::int64_t cx = x;
     const std::int64_t cy = y;
     invertColumn(bitmap, cx, cy - crosshairGap, 0);
-    invertColumn(bitmap, cx, cy + crosshairGap, farEdge);
+    // The arms end at the plane's far edges, whatever the bitmap's size.
+    invertColumn(bitmap, cx, cy + crosshairGap, planeSize);
     invertRow(bitmap, cy, cx - crosshairGap, 0);
-    invertRow(bitmap, cy, cx + crosshairGap, farEdge);
+    invertRow(bitmap, cy, cx + crosshairGap, planeSize);
 }
 
 } // namespace render

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "render/color.h"
+#include "render/bitmap.h"
 
 #include <array>
 
 namespace render {
-
-class Bitmap24;
 
 // Each arm of the crosshair starts this many pixels from its centre.
 inline constexpr int crosshairGap = 10;

@@ -29,8 +29,6 @@ ChannelAxes axesOf(ChannelMode mode);
 // button overrides an earlier one; none when no button is checked.
 ChannelMode modeFromChecked(bool first, bool second, bool third);
 
-inline constexpr int planeSize = 256;
-
 // Writes every pixel of the 256 × 256 plane: column x carries x in the horizontal channel, row y
 // carries y in the vertical channel, and every pixel the low 8 bits of sliderPosition in the
 // slider channel. ChannelMode::none leaves the plane untouched. Throws std::invalid_argument

@@ -6,8 +6,6 @@ namespace render {
 
 namespace {
 
-constexpr int levels = 256;
-
 // Wider than any bar is thick; the excess is clipped.
 constexpr int stripLength = 11;
 
@@ -22,7 +20,7 @@ ColorValue channelUnit(Channel channel)
 
 void paintBar(Bitmap24 &bar, Direction direction, Ramp ramp)
 {
-    for (int level = 0; level < levels; ++level) {
+    for (int level = 0; level < planeSize; ++level) {
         const Rect strip = direction == Direction::across ? Rect{level, 0, level + 1, stripLength}
                                                           : Rect{0, level, stripLength, level + 1};
         fillRect(bar, strip, rampColor(ramp, level));

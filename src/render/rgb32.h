@@ -1,13 +1,11 @@
 #pragma once
 
-#include "render/color.h"
+#include "render/bitmap.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace render {
-
-class Bitmap24;
 
 // Copies the pixels of `area` into 32-bit pixels 0xFFRRGGBB (in memory blue, green, red, 255:
 // Qt's QImage::Format_RGB32 on a little-endian machine), the form of a window's backing store.

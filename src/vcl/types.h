@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/color.h"
+#include "render/bitmap.h"
 
 #include <QObject>
 
