@@ -26,6 +26,8 @@ packages=(
     adwaita-qt6
     # the metric-compatible Tahoma the window is laid out for, and tested in
     fonts-wine
+    # the Debian package built as Debian builds it (dh), and its autopkgtest run on this machine
+    debhelper autopkgtest xauth
 )
 
 missing=()
