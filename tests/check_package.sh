@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian builds it, with dpkg-buildpackage from a copy of the source
-# tree, and checks that it holds the program, the desktop files and Debian's documents, pulls in
+# tree (and the source package from the same copy), and checks that it holds the program, the desktop files and Debian's documents, pulls in
 # Qt's libraries, recommends what Wayland and the window's font need, and that the packaged
 # program carries the hardening that dpkg-buildflags asks for.
 # Usage: check_package.sh SOURCE_DIR OUTPUT_DIR
@@ -10,6 +10,8 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out/quor"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$out/quor" -xf -
+# The source package too, from the clean copy, for lintian.
+(cd "$out" && dpkg-source --build quor > /dev/null)
 (cd "$out/quor" && DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -us -uc -b > ../build.log 2>&1) \
     || { tail -n 40 "$out/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 deb=$(ls "$out"/quor_*.deb)
