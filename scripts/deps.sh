@@ -31,6 +31,8 @@ packages=(
     # the rendering tables run again as processors without AVX2 and without SSSE3, so that every
     # build of the vectorised functions is tested
     qemu-user
+    # the Debian package built as Debian builds it (dh), and its autopkgtest run on this machine
+    debhelper autopkgtest xauth
 )
 
 missing=()

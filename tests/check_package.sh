@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks that it holds the program, the desktop files and Debian's
-# documents, pulls in Qt's libraries and recommends what Wayland and the window's font need.
-# Usage: check_package.sh BUILD_DIR
+# Builds the Debian package as Debian builds it, with dpkg-buildpackage from a copy of the source
+# tree (and the source package from the same copy), and checks that it holds the program, the desktop files and Debian's documents, pulls in
+# Qt's libraries, recommends what Wayland and the window's font need, and that the packaged
+# program carries the hardening that dpkg-buildflags asks for.
+# Usage: check_package.sh SOURCE_DIR OUTPUT_DIR
 set -euo pipefail
-build=$1
-rm -rf "$build/package"
-(cd "$build" && cpack -G DEB > /dev/null)
-deb=$(ls "$build"/package/quor_*.deb)
+source_dir=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out/quor"
+tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$out/quor" -xf -
+# The source package too, from the clean copy, for lintian.
+(cd "$out" && dpkg-source --build quor > /dev/null)
+(cd "$out/quor" && DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -us -uc -b > ../build.log 2>&1) \
+    || { tail -n 40 "$out/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
+deb=$(ls "$out"/quor_*.deb)
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/quor ./usr/share/applications/org.quor.Quor.desktop \
             ./usr/share/metainfo/org.quor.Quor.metainfo.xml \
             ./usr/share/icons/hicolor/256x256/apps/org.quor.Quor.png \
             ./usr/share/man/man1/quor.1.gz ./usr/share/doc/quor/changelog.gz \
-            ./usr/share/doc/quor/copyright ./usr/share/lintian/overrides/quor; do
+            ./usr/share/doc/quor/copyright; do
     grep -q " $path\$" <<< "$contents" || { echo "missing from the package: $path"; exit 1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -25,4 +33,8 @@ echo "Recommends: $recommends"
 for package in qt6-wayland fonts-wine; do
     grep -q "$package" <<< "$recommends" || { echo "the package does not recommend $package"; exit 1; }
 done
+# Control-flow protection is left out as for the release build, for the reason tests/CMakeLists.txt
+# gives there.
+dpkg-deb --extract "$deb" "$out/unpacked"
+hardening-check --nocfprotection "$out/unpacked/usr/bin/quor"
 echo "ok: $deb"
