@@ -44,7 +44,7 @@ echo "mutant $1: $(head -n 1 "$patch")"
 cmake --build "$build" -j2 --target $(field Build) > /dev/null
 verdict=0
 for test in $(field Fails); do
-    if ctest --test-dir "$build" -R "^${test//./\\.}\$" > /dev/null; then
+    if ctest --test-dir "$build" -R "^${test//./\\.}\$" > /dev/null 2>&1; then
         echo "  survived: $test passes"
         verdict=1
     else
@@ -52,7 +52,7 @@ for test in $(field Fails); do
     fi
 done
 for test in $(field Passes); do
-    if ctest --test-dir "$build" -R "^${test//./\\.}\$" > /dev/null; then
+    if ctest --test-dir "$build" -R "^${test//./\\.}\$" > /dev/null 2>&1; then
         echo "  passes, as it must: $test"
     else
         echo "  $test fails, where the fault cannot be seen"
