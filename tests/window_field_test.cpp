@@ -1,0 +1,85 @@
+// The colour field and the clipboard: Copy by the standard keys and from the field's menu.
+
+#include "window_fixture.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+// Chooses an entry of the field's context menu, as the right button opens it: the event Qt
+// sends the field on a right click, which the field's context-menu policy governs.
+void chooseFromContextMenu(TEdit &field, const QString &entry)
+{
+    // The menu may run its own event loop: it is looked for from a timer, whichever loop runs.
+    QTimer chooser;
+    bool chosen = false;
+    QObject::connect(&chooser, &QTimer::timeout, &field, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        for (QAction *action : menu->actions())
+            if (action->text().remove('&').section('\t', 0, 0) == entry && action->isEnabled()) {
+                action->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    chooser.start(10);
+    const QPoint centre = field.rect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, centre, field.mapToGlobal(centre));
+    QApplication::sendEvent(&field, &rightClick);
+    QTRY_VERIFY2_WITH_TIMEOUT(chosen, qPrintable("no " + entry + " in the field's menu"), 2000);
+}
+
+} // namespace
+
+class FieldTest : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void fieldCopiesWithTheStandardKeys();
+    void fieldCopiesFromItsContextMenu();
+};
+
+void FieldTest::fieldCopiesWithTheStandardKeys()
+{
+    const auto form = shownForm();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(255, 8));
+    QApplication::clipboard()->clear();
+
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->Edit1, Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#FF0800"));
+    QTest::keyClick(form->Edit1, Qt::Key_Delete);
+    QCOMPARE(form->Edit1->Text(), QStringLiteral("#FF0800")); // read-only
+}
+
+// Select All, then Copy, in the field's own context menu puts the colour text on the clipboard.
+void FieldTest::fieldCopiesFromItsContextMenu()
+{
+    const auto form = shownForm();
+    pickColour(*form, "#12AB34");
+    QApplication::clipboard()->clear();
+
+    chooseFromContextMenu(*form->Edit1, "Select All");
+    if (QTest::currentTestFailed())
+        return;
+    chooseFromContextMenu(*form->Edit1, "Copy");
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#12AB34"));
+}
+
+int main(int argc, char **argv)
+{
+    return runWindowTests<FieldTest>(argc, argv);
+}
+
+#include "window_field_test.moc"

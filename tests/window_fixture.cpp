@@ -1,0 +1,41 @@
+#include "window_fixture.h"
+
+#include <QStyleFactory>
+
+QStringList readoutTexts(const TForm1 &form)
+{
+    return {form.Label4->Caption(), form.Label5->Caption(), form.Label6->Caption(),
+            form.Label7->Caption(), form.Label8->Caption(), form.Label9->Caption(),
+            form.Edit1->Text()};
+}
+
+QMessageBox *openErrorBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QStringList everyStyle()
+{
+    return QStyleFactory::keys();
+}
+
+void pickColour(TForm1 &form, const QString &text)
+{
+    form.TrackBar3->setPosition(text.mid(5, 2).toInt(nullptr, 16));
+    form.TrackBar1->setPosition(text.mid(1, 2).toInt(nullptr, 16));
+    form.TrackBar2->setPosition(text.mid(3, 2).toInt(nullptr, 16));
+}
+
+void WindowTestCase::init()
+{
+    qtwarnings::failTestOnUnexpected();
+}
+
+void WindowTestCase::cleanup()
+{
+    while (QMessageBox *box = openErrorBox())
+        box->close();
+}

@@ -1,0 +1,443 @@
+// Texts, captions, fonts and styles: every text whole in every style and font, the readout
+// labels sized to their texts, the desktop's palette followed.
+
+#include "test_seed.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// While it lives, the program has none of its own fonts, Wine's Tahoma from Debian's fonts-wine
+// among them, and a new form falls back to the desktop's sans-serif.
+class WithoutOwnFonts
+{
+public:
+    explicit WithoutOwnFonts(bool withdraw) : m_withdrawn(withdraw)
+    {
+        // The program adds its fonts when it makes its first form: one made here first, so that
+        // they are there to withdraw when this row is the first to make a form.
+        [[maybe_unused]] static const bool fontsAdded = [] {
+            return NewForm<TForm1>() != nullptr;
+        }();
+        if (m_withdrawn)
+            QFontDatabase::removeAllApplicationFonts();
+    }
+    ~WithoutOwnFonts()
+    {
+        if (m_withdrawn && QFile::exists(wineTahoma))
+            QFontDatabase::addApplicationFont(wineTahoma);
+    }
+    Q_DISABLE_COPY_MOVE(WithoutOwnFonts)
+
+private:
+    static constexpr const char *wineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
+    bool m_withdrawn;
+};
+
+// The fonts a form is tested in: Wine's Tahoma, which fonts-wine installs, and the fallback.
+const char *const fontRows[] = {"form font", "fallback font"};
+
+// What is wrong with the font a row tests in: the form font row is in Tahoma, the fallback row in
+// anything else.
+QString fontRowFault(const QWidget &widget, bool fallback)
+{
+    const QString family = QFontInfo(widget.font()).family();
+    if (fallback == (family == "Tahoma"))
+        return QStringLiteral("%1 is in %2 in the %3 row%4")
+            .arg(widget.objectName(), family, fallback ? "fallback font" : "form font",
+                 fallback ? "" : "; fonts-wine installs Tahoma");
+    return {};
+}
+
+// The field's contents rectangle as the style gives it, for a field drawn without a frame.
+QRect fieldContents(const QLineEdit &field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.contentsRect();
+    option.lineWidth = 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (field.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    return field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+}
+
+// The first and last columns of an image that hold any pixel other than the background.
+std::pair<int, int> inkColumns(const QImage &image, QRgb background)
+{
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// How wide the text's ink is when drawn alone, whole, in the given font.
+int inkWidth(const QString &text, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(20, 5 + metrics.ascent(), text);
+    painter.end();
+    const auto [first, last] = inkColumns(image, qRgb(255, 255, 255));
+    return last - first + 1;
+}
+
+// What is wrong with a text as a widget shows it. Its ink is looked for on the grabbed widget in
+// every column from `fromColumn` on, all rows: it must lie within the columns of `inside` and be
+// as wide as the whole text drawn alone in the widget's font, give or take a pixel of
+// anti-aliasing; a text cut by an edge or scrolled away is narrower. `background` shows no ink.
+QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside,
+                 QPoint background)
+{
+    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage searched =
+        grabbed.copy(fromColumn, 0, grabbed.width() - fromColumn, grabbed.height());
+    auto [first, last] = inkColumns(searched, grabbed.pixel(background));
+    first += fromColumn;
+    last += fromColumn;
+    const int whole = inkWidth(text, widget.font());
+    if (first > last || first < inside.left() || last > inside.right() ||
+        std::abs((last - first + 1) - whole) > 1)
+        return QStringLiteral("%1 shows \"%2\" with ink at columns %3..%4, the room is %5..%6 "
+                              "and the whole text %7 px wide")
+            .arg(widget.objectName(), text)
+            .arg(first)
+            .arg(last)
+            .arg(inside.left())
+            .arg(inside.right())
+            .arg(whole);
+    return {};
+}
+
+QString fieldInkFault(TEdit &field)
+{
+    const QRect contents = fieldContents(field);
+    return inkFault(field, field.Text(), 0, contents, contents.topRight());
+}
+
+// A label's caption lies within the label; a mode button's, right of its indicator, clear of
+// both the indicator and the button's right edge.
+QString captionInkFault(TLabel &label)
+{
+    return inkFault(label, label.Caption(), 0, label.rect(), label.rect().topRight());
+}
+
+QString captionInkFault(TRadioButton &button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect indicator =
+        button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+    const int fromColumn = indicator.right() + 1;
+    const QRect inside(QPoint(fromColumn + 1, 0), QPoint(button.width() - 2, button.height() - 1));
+    return inkFault(button, button.Caption(), fromColumn, inside, button.rect().topRight());
+}
+
+// The colour text that takes the most room in the font: "#" and the widest pair of hexadecimal
+// digits, measured over all 256, three times.
+QString widestColourText(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    QString widest = "00";
+    for (int value = 0; value < 256; ++value) {
+        const QString pair = QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+        if (metrics.horizontalAdvance(pair) > metrics.horizontalAdvance(widest))
+            widest = pair;
+    }
+    return "#" + widest + widest + widest;
+}
+
+} // namespace
+
+class TextTest : public WindowTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void followsTheDesktopPalette();
+    void everyStyleIsTested();
+    void fieldShowsItsWholeTextInEveryStyle_data();
+    void fieldShowsItsWholeTextInEveryStyle();
+    void captionsShowWholeInEveryStyle_data();
+    void captionsShowWholeInEveryStyle();
+    void labelsKeepTheFormsFontWhileTheyHaveRoom_data();
+    void labelsKeepTheFormsFontWhileTheyHaveRoom();
+    void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
+    void readoutLabelsSizeToTheirTexts();
+};
+
+void TextTest::followsTheDesktopPalette()
+{
+    const auto form = shownForm();
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Dark, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Light, QColor(0x60, 0x60, 0x60));
+    QApplication::setPalette(dark);
+    QApplication::processEvents(); // the palette reaches the widgets
+    QApplication::processEvents(); // and they repaint
+
+    const QImage screen =
+        form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QApplication::setPalette(light);
+    const auto at = [&](QWidget *widget, QPoint point) {
+        return QColor(screen.pixel(widget->mapTo(form.get(), point)));
+    };
+    QCOMPARE(at(form.get(), QPoint(2, 395)), QColor(0x30, 0x30, 0x30));
+    QCOMPARE(at(form->Edit1, QPoint(form->Edit1->width() - 1, 1)), QColor(0x30, 0x30, 0x30));
+    QCOMPARE(at(form->Bevel1, QPoint(0, 200)), QColor(0x10, 0x10, 0x10));
+    QCOMPARE(at(form->Bevel1, QPoint(1, 200)), QColor(0x60, 0x60, 0x60));
+}
+
+void TextTest::everyStyleIsTested()
+{
+    const QStringList styles = everyStyle();
+    QVERIFY2(styles.contains("Adwaita", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
+    QVERIFY2(styles.contains("Adwaita-Dark", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
+}
+
+void TextTest::fieldShowsItsWholeTextInEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("focused");
+    for (const QString &style : everyStyle())
+        for (const char *font : fontRows)
+            for (const char *text :
+                 {"#000000", "#FFFFFF", "widest", "#888888", "#0AABCD", "#DDDDDD", "#4B4B4B"})
+                for (const bool focused : {true, false})
+                    QTest::addRow("%s %s %s %s", qPrintable(style), font, text,
+                                  focused ? "focus in" : "focus out")
+                        << style << (font == fontRows[1]) << QString(text) << focused;
+}
+
+void TextTest::fieldShowsItsWholeTextInEveryStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    QFETCH(QString, text);
+    QFETCH(bool, focused);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    TEdit *field = form->Edit1;
+    QVERIFY2(fontRowFault(*field, fallback).isEmpty(), qPrintable(fontRowFault(*field, fallback)));
+    const QFont startFont = field->font();
+    if (text == "widest")
+        text = widestColourText(field->font());
+    pickColour(*form, text);
+    QCOMPARE(field->Text(), text);
+    QCOMPARE(field->font(), startFont); // one size whatever the colour
+
+    // Tabbing in selects the whole text, which leaves the cursor at its end; tabbing on leaves.
+    form->TrackBar3->setFocus();
+    QTest::keyClick(form->TrackBar3, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), text);
+    if (!focused) {
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(field->cursorPosition(), 0);
+    }
+
+    // The drawn text is as wide as the whole text drawn alone, and lies inside the contents.
+    field->deselect(); // the selection's colours aside, the text stands where it stood
+    QVERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
+
+    // Any colour text shows whole in that font, also with the cursor at its end, where a text
+    // wider than the field would have scrolled its start away.
+    QRandomGenerator random(testseed::seed());
+    for (int i = 0; i < 12; ++i) {
+        field->setText(QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper());
+        field->end(false);
+        const QString fault = fieldInkFault(*field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + "; " + testseed::replay().c_str()));
+    }
+}
+
+void TextTest::captionsShowWholeInEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("fallback");
+    for (const QString &style : everyStyle())
+        for (const char *font : fontRows)
+            QTest::addRow("%s %s", qPrintable(style), font) << style << (font == fontRows[1]);
+}
+
+void TextTest::captionsShowWholeInEveryStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    QVERIFY2(fontRowFault(*form->RadioButton1, fallback).isEmpty(),
+             qPrintable(fontRowFault(*form->RadioButton1, fallback)));
+    pickColour(*form, "#FFFFFF"); // the widest readout
+    QCOMPARE(readoutTexts(*form), (QStringList{"255", "255", "255", "FF", "FF", "FF", "#FFFFFF"}));
+
+    // The mode captions: whole beside their indicators, in one size.
+    for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
+        QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
+        QCOMPARE(button->font(), form->RadioButton1->font());
+    }
+    // The labels: whole, one size per group, clear of the control to their right.
+    const std::vector<std::vector<TLabel *>> groups = {{form->Label10, form->Label11},
+                                                       {form->Label1, form->Label2, form->Label3},
+                                                       {form->Label4, form->Label5, form->Label6},
+                                                       {form->Label7, form->Label8, form->Label9}};
+    for (const auto &group : groups)
+        for (TLabel *label : group) {
+            QCOMPARE(label->font(), group.front()->font());
+            QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
+        }
+    const auto clear = [](const QWidget *left, int right) {
+        return left->geometry().right() < right;
+    };
+    QVERIFY(clear(form->Label10, 56)); // Image7
+    QVERIFY(clear(form->Label11, 49)); // TrackBar1
+    for (const TLabel *label : {form->Label1, form->Label2, form->Label3})
+        QVERIFY2(clear(label, 147), qPrintable(label->Caption()));
+    for (const TLabel *label : {form->Label4, form->Label5, form->Label6})
+        QVERIFY2(clear(label, 176), qPrintable(label->Caption()));
+    for (const TLabel *label : {form->Label7, form->Label8, form->Label9})
+        QVERIFY2(clear(label, 240), qPrintable(label->Caption()));
+}
+
+void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom_data()
+{
+    QTest::addColumn<bool>("fallback");
+    for (const char *font : fontRows)
+        QTest::newRow(font) << (font == fontRows[1]);
+}
+
+void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
+{
+    QFETCH(bool, fallback);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    // Each group, the texts it shows, and the room each label has up to the control to its right.
+    struct Group
+    {
+        std::vector<TLabel *> labels;
+        QStringList texts;
+        int room;
+    };
+    QStringList decimals;
+    QStringList hexes;
+    for (int value = 0; value < 256; ++value) {
+        decimals << QString::number(value);
+        hexes << QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+    }
+    const Group groups[] = {
+        {{form->Label10}, {"Color-"}, 56 - 8},
+        {{form->Label11}, {"Picker"}, 49 - 16},
+        {{form->Label1, form->Label2, form->Label3}, {"Red", "Green", "Blue"}, 147 - 112},
+        {{form->Label4, form->Label5, form->Label6}, decimals, 176 - 147},
+        {{form->Label7, form->Label8, form->Label9}, hexes, 240 - 176},
+    };
+    const QFont formFont = form->font();
+    QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
+    for (const Group &group : groups) {
+        const QFont font = group.labels.front()->font();
+        QCOMPARE(font.family(), formFont.family());
+        QVERIFY(font.pointSizeF() <= formFont.pointSizeF());
+        if (font.pointSizeF() == formFont.pointSizeF())
+            continue;
+        // Smaller than the form's only where half a point more would not fit.
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 0.5);
+        const QFontMetricsF metrics(larger);
+        QVERIFY2(std::any_of(group.texts.begin(), group.texts.end(),
+                             [&](const QString &text) {
+                                 return metrics.horizontalAdvance(text) > group.room;
+                             }) ||
+                     group.labels.front() == form->Label10, // the title shrinks with "Picker"
+                 qPrintable(group.texts.front()));
+    }
+}
+
+// The desktop's style changes under a shown window: Fusion, then Adwaita, then Windows.
+void TextTest::styleChangedWhileShownKeepsTextsWholeAndThePictureRight()
+{
+    const StyleInUse atStart("Fusion");
+    const auto form = shownForm();
+    pickColour(*form, "#FFFFFF");
+    for (const char *style : {"Adwaita", "Windows"}) {
+        QApplication::setStyle(style);
+        QApplication::processEvents();
+        QCOMPARE(QApplication::style()->name(), QString(style).toLower());
+        for (TRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+            QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
+        for (TLabel *label : form->findChildren<TLabel *>())
+            if (label->isVisible())
+                QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
+        QVERIFY2(fieldInkFault(*form->Edit1).isEmpty(), qPrintable(fieldInkFault(*form->Edit1)));
+        CHECK_AGREEMENT(*form);
+    }
+}
+
+// After every change, wider, narrower or as wide, each readout label takes the size a plain label
+// with its font and text takes, at the place it was laid out.
+void TextTest::readoutLabelsSizeToTheirTexts()
+{
+    const auto form = shownForm();
+    TLabel *const labels[] = {form->Label4, form->Label5, form->Label6,
+                              form->Label7, form->Label8, form->Label9};
+    QList<QPoint> places;
+    for (const TLabel *label : labels)
+        places << label->pos();
+    TTrackBar *const sliders[] = {form->TrackBar1, form->TrackBar2, form->TrackBar3};
+    QRandomGenerator random(testseed::seed());
+    for (int step = 0; step < 300; ++step) {
+        sliders[random.bounded(3)]->setPosition(random.bounded(256));
+        for (int i = 0; i < 6; ++i) {
+            QLabel plain(labels[i]->Caption());
+            plain.setFont(labels[i]->font());
+            plain.adjustSize();
+            QVERIFY2(labels[i]->size() == plain.size() && labels[i]->pos() == places[i],
+                     qPrintable(QStringLiteral("%1, step %2: %3 showing \"%4\" stands at "
+                                               "%5, %6 with width %7, a plain label's %8")
+                                    .arg(testseed::replay().c_str())
+                                    .arg(step)
+                                    .arg(labels[i]->objectName(), labels[i]->Caption())
+                                    .arg(labels[i]->x())
+                                    .arg(labels[i]->y())
+                                    .arg(labels[i]->width())
+                                    .arg(plain.width())));
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    return runWindowTests<TextTest>(argc, argv);
+}
+
+#include "window_text_test.moc"
