@@ -207,6 +207,7 @@ void TextFitTest::fieldShowsATextSetThroughQtFromItsStart()
     window.resize(120, 40);
     auto *field = new TEdit(&window);
     field->setGeometry(10, 10, 49, 17);
+    field->setFrame(false); // no frame's ink beside the text's
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Only the first character has ink: scrolled to its end, the field would show none.
