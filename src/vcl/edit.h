@@ -18,17 +18,13 @@ class TEdit : public QLineEdit
     Q_PROPERTY(QPalette::ColorRole Color READ Color WRITE setColor)
 
 public:
-    explicit TEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
+    // Shows each new text from its start, however it is set.
+    explicit TEdit(QWidget *parent = nullptr) : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textChanged, this, &TEdit::showNewTextFromStart);
+    }
 
     QString Text() const { return text(); }
-    // Shows the text from its start.
-    void setText(const QString &text)
-    {
-        if (text == this->text())
-            return;
-        QLineEdit::setText(text);
-        setCursorPosition(0);
-    }
 
     // Chooses the field's font once for all the texts it will show: the form's, or a smaller one
     // where the widest of them would not show whole. One size for all, so that the text does not
@@ -78,35 +74,51 @@ protected:
     }
 
 private:
-    // A style leaves its own room for the text. Some (Adwaita) also pad every field's text by
-    // several pixels on each side, a padding that belongs inside the field's frame: a field drawn
-    // without one keeps its text flush with its edges, as the form laid it out.
+    // Qt's line edit insets its text by 2 pixels on each side of its contents and keeps one pixel
+    // more at the end for its cursor (QLineEdit::paintEvent, Qt 6.4).
+    static constexpr int lineInset = 2;
+    static constexpr int cursorRoom = 1;
+
+    // A text set by the program, not typed: Qt leaves the cursor at its end.
+    void showNewTextFromStart()
+    {
+        if (!isModified())
+            setCursorPosition(0);
+    }
+
+    // A style leaves its own room for the text, and fitting follows it.
     void followStyle()
     {
-        if (!hasFrame() && !textMargins().isNull())
-            setTextMargins(QMargins());
+        if (!hasFrame() && textMargins() != framelessMargins())
+            setTextMargins(framelessMargins());
         fitTexts();
+    }
+
+    // A field drawn without a frame keeps its text flush with its edges, as the form laid it out:
+    // some styles (Adwaita) pad every field's text by several pixels on each side, a padding that
+    // belongs inside a frame. A read-only one draws no cursor, so margins as wide outward as Qt's
+    // inset and its cursor's pixel give the text the whole field.
+    QMargins framelessMargins() const
+    {
+        if (!isReadOnly())
+            return {};
+        return {-lineInset, 0, -(lineInset + cursorRoom), 0};
     }
 
     void fitTexts()
     {
-        if (m_fitted.isEmpty())
-            return;
-        QList<TextRoom> texts;
-        const int room = textRoom();
-        for (const QString &text : m_fitted)
-            texts.append({text, room});
-        setFont(fontFitting(unfittedFont(*this), texts));
+        if (!m_fitted.isEmpty())
+            fitTogether(QList<TEdit *>{this}, inOneRoom(m_fitted, textRoom()));
     }
 
     // The width a text may take without scrolling: the style's contents rectangle, less the
-    // margins, less the 2 pixels Qt's line edit keeps on each side and the one its cursor takes.
+    // margins, Qt's inset on each side and its cursor's pixel.
     int textRoom() const
     {
         QStyleOptionFrame option;
         initStyleOption(&option);
         const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-        return contents.marginsRemoved(textMargins()).width() - 2 * 2 - 1;
+        return contents.marginsRemoved(textMargins()).width() - 2 * lineInset - cursorRoom;
     }
 
     // The field paints its background in the Base colour; that becomes the chosen colour of the

@@ -82,3 +82,12 @@ QFont unfittedFont(const QWidget &control)
 {
     return control.parentWidget() ? control.parentWidget()->font() : control.font();
 }
+
+QList<TextRoom> inOneRoom(const QStringList &texts, int room)
+{
+    QList<TextRoom> inRoom;
+    inRoom.reserve(texts.size());
+    for (const QString &text : texts)
+        inRoom.append({text, room});
+    return inRoom;
+}

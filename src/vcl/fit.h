@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -29,3 +30,17 @@ QFont fontFitting(const QFont &font, const QList<TextRoom> &texts);
 // its own; once fitting has given it a smaller one, starting from its own would only ever shrink
 // further, so every fitting starts again from the parent's, the form's font.
 QFont unfittedFont(const QWidget &control);
+
+// Every one of `texts` in the same room: the texts a control, or each of a group, may show.
+QList<TextRoom> inOneRoom(const QStringList &texts, int room);
+
+// Gives a group of controls whose texts read together one font, so that their texts keep one size
+// between them and from one text to the next: the form's, or a smaller one where a text of
+// `texts`, every text the group will show in the room it has there, would not show whole.
+template <typename Control>
+void fitTogether(const QList<Control *> &controls, const QList<TextRoom> &texts)
+{
+    const QFont font = fontFitting(unfittedFont(*controls.front()), texts);
+    for (Control *control : controls)
+        control->setFont(font);
+}

@@ -43,22 +43,28 @@ public:
             int narrowest = INT_MAX;
             for (const TLabel *label : labels)
                 narrowest = std::min(narrowest, label->room());
-            for (const QString &caption : captions)
-                texts.append({caption, narrowest});
+            texts = inOneRoom(captions, narrowest);
         }
-        const QFont font = fontFitting(unfittedFont(*labels.front()), texts);
-        for (TLabel *label : labels) {
-            label->setFont(font);
-            label->adjustSize();
-        }
+        fitTogether(labels, texts);
     }
 
 protected:
+    // A caption takes another size in another font, and the label follows it.
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             m_sizes.clear();
         QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            followCaptionSize();
+    }
+
+    // QLabel::setText tells the label nothing; a caption set through it is followed before it is
+    // shown.
+    void paintEvent(QPaintEvent *event) override
+    {
+        followCaptionSize();
+        QLabel::paintEvent(event);
     }
 
 private:

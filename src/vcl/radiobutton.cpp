@@ -58,9 +58,7 @@ void TRadioButton::fitGroup()
     QList<TextRoom> texts;
     for (const TRadioButton *button : group)
         texts.append({button->Caption(), captionRoom(*button)});
-    const QFont font = fontFitting(unfittedFont(*this), texts);
-    for (TRadioButton *button : group)
-        button->setFont(font);
+    fitTogether(group, texts);
 }
 
 // A style draws its own indicator, and so leaves its own room for the caption.
