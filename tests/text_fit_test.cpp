@@ -2,6 +2,7 @@
 #include "qt_warnings.h"
 #include "test_seed.h"
 #include "vcl/application.h"
+#include "window_fixture.h"
 
 #include <QFontInfo>
 #include <QHash>
@@ -99,30 +100,6 @@ QString inkText(const Ink &ink)
         .arg(ink.right)
         .arg(ink.top)
         .arg(ink.bottom);
-}
-
-// Sets the application's style for as long as it lives, then puts the one before back.
-class StyleInUse
-{
-public:
-    explicit StyleInUse(const QString &name) : m_before(QApplication::style()->name())
-    {
-        QApplication::setStyle(name);
-    }
-    ~StyleInUse() { QApplication::setStyle(m_before); }
-    Q_DISABLE_COPY_MOVE(StyleInUse)
-
-private:
-    QString m_before;
-};
-
-// Picks the colour that the text names: in mode 1 the plane shows red across, green down and the
-// third slider's blue.
-void pickColour(TForm1 &form, const QString &text)
-{
-    form.TrackBar3->setPosition(text.mid(5, 2).toInt(nullptr, 16));
-    form.TrackBar1->setPosition(text.mid(1, 2).toInt(nullptr, 16));
-    form.TrackBar2->setPosition(text.mid(3, 2).toInt(nullptr, 16));
 }
 
 QString colourText(QRandomGenerator &random)
