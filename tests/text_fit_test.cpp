@@ -6,7 +6,6 @@
 
 #include <QFontInfo>
 #include <QHash>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QStyle>
 #include <QStyleFactory>
@@ -51,20 +50,6 @@ Ink inkOf(const QImage &picture)
                 ink.bottom = std::max(ink.bottom, y);
             }
     return ink;
-}
-
-// The ink of a text drawn alone, whole, in a font: what a control showing it whole shows.
-Ink inkAlone(const QString &text, const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 20, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(20, 10 + metrics.ascent(), text);
-    painter.end();
-    return inkOf(image);
 }
 
 int contrast(QRgb a, QRgb b)
@@ -167,7 +152,7 @@ void TextFitTest::colourTextIsAsTallAsTheHexLabelsAndWhole()
 
     // Whole: as wide as the text drawn alone in the field's font, inside the field.
     const Ink fieldInk = inkOf(field->grab().toImage());
-    const Ink whole = inkAlone(text, field->font());
+    const Ink whole = inkOf(drawnAlone(text, field->font()));
     QVERIFY2(fieldInk.left >= 0 && fieldInk.right < field->width() &&
                  std::abs(fieldInk.width() - whole.width()) <= 1,
              qPrintable(QStringLiteral("the field %1 px wide shows \"%2\" with ink at %3, the "
@@ -224,7 +209,7 @@ void TextFitTest::labelFollowsACaptionSetThroughQt()
     qtLabel->setText(caption);
     QTRY_COMPARE(label->size(), label->sizeHint());
     const Ink ink = inkOf(window.grab(label->geometry()).toImage());
-    const Ink whole = inkAlone(caption, label->font());
+    const Ink whole = inkOf(drawnAlone(caption, label->font()));
     QVERIFY2(std::abs(ink.width() - whole.width()) <= 1,
              qPrintable(QStringLiteral("the label shows ink at %1, the whole caption is %2 px wide")
                             .arg(inkText(ink))

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QStyleFactory>
 
 QStringList readoutTexts(const TForm1 &form)
@@ -38,4 +40,16 @@ void WindowTestCase::cleanup()
 {
     while (QMessageBox *box = openErrorBox())
         box->close();
+}
+
+QImage drawnAlone(const QString &text, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(20, 10 + metrics.ascent(), text);
+    return image;
 }

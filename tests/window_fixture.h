@@ -96,6 +96,10 @@ QStringList everyStyle();
 // third slider's blue.
 void pickColour(TForm1 &form, const QString &text);
 
+// A text drawn alone, whole, in black on white, with room around it: the ink a control showing
+// the text whole in that font shows.
+QImage drawnAlone(const QString &text, const QFont &font);
+
 // The base of every window test class: a Qt warning fails the running test, and an error box
 // that a test left open is closed before the next one starts.
 class WindowTestCase : public QObject

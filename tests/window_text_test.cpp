@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -91,15 +90,7 @@ std::pair<int, int> inkColumns(const QImage &image, QRgb background)
 // How wide the text's ink is when drawn alone, whole, in the given font.
 int inkWidth(const QString &text, const QFont &font)
 {
-    const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 10, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(20, 5 + metrics.ascent(), text);
-    painter.end();
-    const auto [first, last] = inkColumns(image, qRgb(255, 255, 255));
+    const auto [first, last] = inkColumns(drawnAlone(text, font), qRgb(255, 255, 255));
     return last - first + 1;
 }
 
