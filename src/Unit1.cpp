@@ -52,14 +52,14 @@ void TForm1::ReadDescription()
 
 void TForm1::connectHandlers()
 {
-    connect(this, &TForm::Create, this, &TForm1::FormCreate);
-    connect(TrackBar1, &TTrackBar::Change, this, &TForm1::TrackBar1Change);
-    connect(TrackBar2, &TTrackBar::Change, this, &TForm1::TrackBar2Change);
-    connect(TrackBar3, &TTrackBar::Change, this, &TForm1::TrackBar3Change);
-    connect(RadioButton1, &TRadioButton::Click, this, &TForm1::RadioButton1Click);
-    connect(RadioButton2, &TRadioButton::Click, this, &TForm1::RadioButton2Click);
-    connect(RadioButton3, &TRadioButton::Click, this, &TForm1::RadioButton3Click);
-    connect(Image1, &TImage::MouseUp, this, &TForm1::Image1MouseUp);
+    connectHandler(this, &TForm::Create, &TForm1::FormCreate);
+    connectHandler(TrackBar1, &TTrackBar::Change, &TForm1::TrackBar1Change);
+    connectHandler(TrackBar2, &TTrackBar::Change, &TForm1::TrackBar2Change);
+    connectHandler(TrackBar3, &TTrackBar::Change, &TForm1::TrackBar3Change);
+    connectHandler(RadioButton1, &TRadioButton::Click, &TForm1::RadioButton1Click);
+    connectHandler(RadioButton2, &TRadioButton::Click, &TForm1::RadioButton2Click);
+    connectHandler(RadioButton3, &TRadioButton::Click, &TForm1::RadioButton3Click);
+    connectHandler(Image1, &TImage::MouseUp, &TForm1::Image1MouseUp);
 }
 
 void TForm1::stepStarting(std::string_view) {}
@@ -169,26 +169,9 @@ void TForm1::tbline()
     tbline0();
 }
 
-template <class Steps> void TForm1::runSteps(Steps &&steps)
-{
-    if (m_needsRedraw)
-        renderWholeWindow();
-    try {
-        steps();
-    } catch (...) {
-        m_needsRedraw = true;
-        try {
-            renderWholeWindow();
-        } catch (...) {
-            // Reported is the first failure; the next event redraws again.
-        }
-        throw;
-    }
-}
-
 // The window's whole picture from its controls: what creation draws, and what a failed handler
 // leaves to be drawn again.
-void TForm1::renderWholeWindow()
+void TForm1::redrawFromControls()
 {
     mkColTable();
     colpic();
@@ -196,49 +179,40 @@ void TForm1::renderWholeWindow()
     lineX = TrackBar1->Position();
     lineY = TrackBar2->Position();
     tbline0();
-    m_needsRedraw = false;
 }
 
 void TForm1::FormCreate(TObject *)
 {
-    runSteps([this] { renderWholeWindow(); });
+    redrawFromControls();
 }
 
 void TForm1::TrackBar1Change(TObject *)
 {
-    runSteps([this] {
-        tbline();
-        colpic();
-    });
+    tbline();
+    colpic();
 }
 
 void TForm1::TrackBar2Change(TObject *)
 {
-    runSteps([this] {
-        tbline();
-        colpic();
-    });
+    tbline();
+    colpic();
 }
 
 void TForm1::TrackBar3Change(TObject *)
 {
-    runSteps([this] {
-        tbline0();
-        mkColTable();
-        tbline0();
-        colpic();
-    });
+    tbline0();
+    mkColTable();
+    tbline0();
+    colpic();
 }
 
 void TForm1::redrawForMode()
 {
-    runSteps([this] {
-        tbline0();
-        mkColTable();
-        mkColBar();
-        tbline0();
-        colpic();
-    });
+    tbline0();
+    mkColTable();
+    mkColBar();
+    tbline0();
+    colpic();
 }
 
 void TForm1::RadioButton1Click(TObject *)
@@ -256,13 +230,12 @@ void TForm1::RadioButton3Click(TObject *)
     redrawForMode();
 }
 
+// Each assignment runs that slider's OnChange inside it; a failure there ends this handler too.
 void TForm1::Image1MouseUp(TObject *, TMouseButton, TShiftState, int X, int Y)
 {
-    runSteps([&] {
-        TrackBar1->setPosition(X);
-        TrackBar2->setPosition(Y);
-        lineX = TrackBar1->Position();
-        lineY = TrackBar2->Position();
-        colpic();
-    });
+    TrackBar1->setPosition(X);
+    TrackBar2->setPosition(Y);
+    lineX = TrackBar1->Position();
+    lineY = TrackBar2->Position();
+    colpic();
 }

@@ -37,6 +37,8 @@ public:
 
 protected:
     void ReadDescription() override;
+    // The window's whole picture from the sliders and the checked mode.
+    void redrawFromControls() override;
 
     // Called as each rendering step starts, with the step's name; does nothing here. A subclass
     // can watch the steps, or throw to play a failure inside one.
@@ -48,14 +50,6 @@ private:
     render::ChannelMode checkedMode() const;
     void redrawForMode();
     void nameChannels();
-
-    // Runs a handler's steps. A step that fails leaves the window half drawn (the crosshair
-    // erased, say), so the window is drawn afresh from its controls before the failure goes on to
-    // the default handling; if that fails too, the next event tries again first.
-    template <class Steps> void runSteps(Steps &&steps);
-    void renderWholeWindow();
-
-    bool m_needsRedraw = false;
 };
 
 extern TForm1 *Form1;

@@ -1,5 +1,6 @@
-// Failures: an exception in a handler, a failing rendering step, a failing redraw; each shows
-// an error box and leaves the window whole.
+// Failures: an exception in a handler, a failing rendering step, a failing redraw, a failure in
+// a handler that another handler's assignment set off; each shows one error box and leaves the
+// window whole.
 
 #include "window_fixture.h"
 
@@ -36,13 +37,15 @@ private slots:
     void failingStepLeavesTheWindowWhole_data();
     void failingStepLeavesTheWindowWhole();
     void failingRedrawIsRepeatedAtTheNextEvent();
+    void failureInASliderHandlerEndsTheRelease_data();
+    void failureInASliderHandlerEndsTheRelease();
+    void everyStepFailingInAReleaseShowsOneBox();
 };
 
 void FailureTest::exceptionInAHandlerShowsABoxAndTheWindowGoesOn()
 {
-    const auto form = shownForm();
-    const auto failing = connect(form->TrackBar1, &TTrackBar::Change, this,
-                                 [] { throw std::runtime_error("Slider failed"); });
+    const auto form = shownForm<FailingForm>();
+    form->failOnCall("tbline0", 1);
     form->TrackBar1->setFocus();
 
     QTest::keyClick(form->TrackBar1, Qt::Key_Right);
@@ -50,13 +53,13 @@ void FailureTest::exceptionInAHandlerShowsABoxAndTheWindowGoesOn()
     QMessageBox *box = openErrorBox();
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), QFileInfo(QApplication::applicationFilePath()).fileName());
-    QCOMPARE(box->text(), QStringLiteral("Slider failed."));
+    QCOMPARE(box->text(), QStringLiteral("Injected failure in tbline0."));
     QCOMPARE(box->icon(), QMessageBox::Critical);
     box->close();
     QCOMPARE(form->TrackBar1->Position(), 1);
     CHECK_AGREEMENT(*form);
 
-    disconnect(failing);
+    form->failNothing();
     form->activateWindow();
     form->TrackBar1->setFocus();
     QTest::keyClick(form->TrackBar1, Qt::Key_Right);
@@ -127,6 +130,59 @@ void FailureTest::failingRedrawIsRepeatedAtTheNextEvent()
     playEvent(*form, "position slider key");
 
     QVERIFY(!openErrorBox());
+    CHECK_AGREEMENT(*form);
+}
+
+// A release assigns the column slider, then the row slider; each assignment runs that slider's
+// handler inside it. A failure in one ends the release there: the row slider keeps its place
+// when the column slider's handler failed.
+void FailureTest::failureInASliderHandlerEndsTheRelease_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("rowAfter");
+
+    QTest::newRow("column slider's handler, its first step") << "tbline0" << 1 << 30;
+    QTest::newRow("column slider's handler, its last step") << "colpic" << 1 << 30;
+    QTest::newRow("row slider's handler, its first step") << "tbline0" << 3 << 80;
+    QTest::newRow("row slider's handler, its last step") << "colpic" << 2 << 80;
+}
+
+void FailureTest::failureInASliderHandlerEndsTheRelease()
+{
+    QFETCH(QString, step);
+    QFETCH(int, call);
+    QFETCH(int, rowAfter);
+    const auto form = shownForm<FailingForm>();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(20, 30));
+    form->failOnCall(step, call);
+
+    playEvent(*form, "plane release");
+
+    QCOMPARE(openErrorBoxes().size(), 1);
+    QCOMPARE(openErrorBox()->text(), "Injected failure in " + step + ".");
+    openErrorBox()->close();
+    form->failNothing();
+    QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()),
+             QPoint(70, rowAfter));
+    CHECK_AGREEMENT(*form);
+}
+
+void FailureTest::everyStepFailingInAReleaseShowsOneBox()
+{
+    const auto form = shownForm<FailingForm>();
+    QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(20, 30));
+    form->failEveryCall("colpic");
+
+    playEvent(*form, "plane release");
+
+    QCOMPARE(openErrorBoxes().size(), 1);
+    openErrorBox()->close();
+    QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()), QPoint(70, 30));
+    form->failNothing();
+    form->activateWindow();
+    playEvent(*form, "third slider key");
+    QVERIFY(openErrorBoxes().isEmpty());
     CHECK_AGREEMENT(*form);
 }
 

@@ -11,12 +11,19 @@ QStringList readoutTexts(const TForm1 &form)
             form.Edit1->Text()};
 }
 
-QMessageBox *openErrorBox()
+QList<QMessageBox *> openErrorBoxes()
 {
+    QList<QMessageBox *> boxes;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
+            boxes.append(box);
+    return boxes;
+}
+
+QMessageBox *openErrorBox()
+{
+    const QList<QMessageBox *> boxes = openErrorBoxes();
+    return boxes.isEmpty() ? nullptr : boxes.front();
 }
 
 QStringList everyStyle()

@@ -70,7 +70,8 @@ template <class Form = TForm1> std::unique_ptr<Form> shownForm()
 
 QStringList readoutTexts(const TForm1 &form);
 
-// The error box that is open, if any.
+// The error boxes that are open, and the first of them, if any.
+QList<QMessageBox *> openErrorBoxes();
 QMessageBox *openErrorBox();
 
 // Sets the application's style for as long as it lives, then puts the one before back.

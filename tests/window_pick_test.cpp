@@ -56,11 +56,16 @@ void PickTest::mouseReleasePicks()
     QFETCH(QPoint, release);
     QFETCH(QPoint, picked);
     const auto form = shownForm();
+    QSignalSpy columnChanges(form->TrackBar1, &TTrackBar::Change);
+    QSignalSpy rowChanges(form->TrackBar2, &TTrackBar::Change);
 
     QTest::mousePress(form->Image1, button, {}, press);
     QTest::mouseRelease(form->Image1, button, {}, release);
 
     QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()), picked);
+    // The sliders start at 0; an assignment that moves one runs its handler once.
+    QCOMPARE(columnChanges.count(), picked.x() == 0 ? 0 : 1);
+    QCOMPARE(rowChanges.count(), picked.y() == 0 ? 0 : 1);
     CHECK_AGREEMENT(*form);
     // A later move leaves no trace of the earlier crosshair.
     form->TrackBar1->setPosition(77);

@@ -1,6 +1,7 @@
 #include "vcl/application.h"
 
 #include "vcl/bitmapview.h"
+#include "vcl/form.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,25 +17,6 @@
 TApplication *Application = nullptr;
 
 namespace {
-
-// The backstop for exceptions from Qt's own event processing, such as a paint that fails: they
-// reach the default handling too, and the loop goes on.
-class GuardedQApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (...) {
-            // This object lives inside the application object, so Application is set.
-            Application->HandleException(std::current_exception());
-            return false;
-        }
-    }
-};
 
 QString programFileName()
 {
@@ -162,6 +144,7 @@ TApplication::TApplication(int &argc, char **argv) : m_argc(argc), m_argv(argv)
 
 TApplication::~TApplication()
 {
+    TForm::setDefaultFailureHandling({});
     m_forms.clear();
     m_qt.reset();
     Application = nullptr;
@@ -178,11 +161,13 @@ void TApplication::Initialize()
     static int programNameOnly = 0;
     programNameOnly = std::min(m_argc, 1);
     StartupMessages::previous = qInstallMessageHandler(StartupMessages::handle);
-    m_qt = std::make_unique<GuardedQApplication>(programNameOnly, m_argv);
+    m_qt = std::make_unique<QApplication>(programNameOnly, m_argv);
     qInstallMessageHandler(StartupMessages::previous);
     StartupMessages::passOn();
     requireTrueColour();
     QAccessible::installFactory(bitmapViewAccessible);
+    TForm::setDefaultFailureHandling(
+        [this](std::exception_ptr failure) { HandleException(std::move(failure)); });
 }
 
 void TApplication::adoptForm(std::unique_ptr<QWidget> form)

@@ -10,7 +10,7 @@ class QApplication;
 class QWidget;
 
 // The application object: starts Qt, creates the forms, runs the message loop, and gives an
-// exception that escapes an event handler its default handling.
+// exception that escapes a form's event handler its default handling.
 class TApplication
 {
 public:
@@ -62,18 +62,3 @@ private:
 
 // The one application object of the program, set while a TApplication exists.
 extern TApplication *Application;
-
-// Runs an event handler as the message loop would: an exception escaping it goes to the
-// application's default handling and the program goes on. Qt itself never sees the exception,
-// so no widget is left half-way through its own event processing. Without an application object
-// there is no default handling, and the exception goes on up.
-template <class Handler> void RunHandler(Handler &&handler)
-{
-    try {
-        std::forward<Handler>(handler)();
-    } catch (...) {
-        if (!Application)
-            throw;
-        Application->HandleException(std::current_exception());
-    }
-}

@@ -1,7 +1,5 @@
 #include "vcl/form.h"
 
-#include "vcl/application.h"
-
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,6 +8,8 @@
 namespace {
 
 constexpr int fontPoints = 8;
+
+TForm::FailureHandling defaultFailureHandling;
 
 // Debian's fonts-wine ships a Tahoma with the original's metrics for Wine's programs, outside the
 // folders that fontconfig lists. Added to this program's own fonts, it makes the form's texts take
@@ -48,7 +48,31 @@ void TForm::Load()
 {
     ReadDescription();
     fitScrollAreaToControls();
-    RunHandler([this] { emit Create(this); });
+    emit Create(this);
+}
+
+void TForm::setDefaultFailureHandling(FailureHandling handling)
+{
+    defaultFailureHandling = std::move(handling);
+}
+
+void TForm::redrawAgain()
+{
+    redrawFromControls();
+    m_redrawPending = false;
+}
+
+void TForm::recoverFrom(std::exception_ptr failure)
+{
+    m_redrawPending = true;
+    try {
+        redrawAgain();
+    } catch (...) {
+        // The failure reported is the first; the next handler draws again before it runs.
+    }
+    if (!defaultFailureHandling)
+        std::rethrow_exception(failure);
+    defaultFailureHandling(failure);
 }
 
 void TForm::fitScrollAreaToControls()

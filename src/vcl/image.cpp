@@ -1,7 +1,5 @@
 #include "vcl/image.h"
 
-#include "vcl/application.h"
-
 #include <QFile>
 #include <QImageReader>
 #include <cstring>
@@ -142,5 +140,5 @@ void TImage::Refresh()
 void TImage::reportRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel)
 {
     if (const std::optional<TMouseButton> named = mouseButton(button))
-        RunHandler([&] { emit MouseUp(this, *named, modifiers, pixel.x(), pixel.y()); });
+        emit MouseUp(this, *named, modifiers, pixel.x(), pixel.y());
 }

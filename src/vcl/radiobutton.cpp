@@ -1,6 +1,5 @@
 #include "vcl/radiobutton.h"
 
-#include "vcl/application.h"
 #include "vcl/fit.h"
 
 #include <QKeyEvent>
@@ -86,5 +85,5 @@ void TRadioButton::checkedChanged(bool checked)
 {
     setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
     if (checked)
-        RunHandler([this] { emit Click(this); });
+        emit Click(this);
 }

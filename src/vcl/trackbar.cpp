@@ -1,9 +1,8 @@
 #include "vcl/trackbar.h"
 
-#include "vcl/application.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <optional>
 
@@ -44,9 +43,19 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
 }
 
+// OnChange runs from here, after the value is set, and not from inside QSlider::setValue: a
+// failure in the handler leaves this assignment as an exception, and must not pass through the
+// frames of Qt's widgets, which are built without exceptions.
 void TTrackBar::setPosition(int position)
 {
-    setValue(std::clamp(position, minimum(), maximum()));
+    const int clamped = std::clamp(position, minimum(), maximum());
+    if (clamped == value())
+        return;
+    {
+        const QScopedValueRollback assigning(m_assigningPosition, true);
+        setValue(clamped);
+    }
+    emit Change(this);
 }
 
 // A step that leaves the value as it was (a key at an end) comes to the handler too.
@@ -60,7 +69,8 @@ void TTrackBar::takeUserStep()
 
 void TTrackBar::fireChange()
 {
-    RunHandler([this] { emit Change(this); });
+    if (!m_assigningPosition)
+        emit Change(this);
 }
 
 void TTrackBar::keyPressEvent(QKeyEvent *event)

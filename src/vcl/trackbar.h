@@ -45,4 +45,6 @@ protected:
 private:
     void takeUserStep();
     void fireChange();
+
+    bool m_assigningPosition = false;
 };
