@@ -43,23 +43,24 @@ QStringList everyForm(std::string (*form)(std::uint8_t))
 
 TForm1::TForm1(QWidget *parent) : TForm(parent) {}
 
-void TForm1::ReadDescription()
+void TForm1::Load()
 {
     setupUi(this);
     fitTextGroups();
     connectHandlers();
+    Loaded();
 }
 
 void TForm1::connectHandlers()
 {
-    connectHandler(this, &TForm::Create, &TForm1::FormCreate);
-    connectHandler(TrackBar1, &TTrackBar::Change, &TForm1::TrackBar1Change);
-    connectHandler(TrackBar2, &TTrackBar::Change, &TForm1::TrackBar2Change);
-    connectHandler(TrackBar3, &TTrackBar::Change, &TForm1::TrackBar3Change);
-    connectHandler(RadioButton1, &TRadioButton::Click, &TForm1::RadioButton1Click);
-    connectHandler(RadioButton2, &TRadioButton::Click, &TForm1::RadioButton2Click);
-    connectHandler(RadioButton3, &TRadioButton::Click, &TForm1::RadioButton3Click);
-    connectHandler(Image1, &TImage::MouseUp, &TForm1::Image1MouseUp);
+    m_handlers.connect(this, &TForm::Create, this, &TForm1::FormCreate);
+    m_handlers.connect(TrackBar1, &TTrackBar::Change, this, &TForm1::TrackBar1Change);
+    m_handlers.connect(TrackBar2, &TTrackBar::Change, this, &TForm1::TrackBar2Change);
+    m_handlers.connect(TrackBar3, &TTrackBar::Change, this, &TForm1::TrackBar3Change);
+    m_handlers.connect(RadioButton1, &TRadioButton::Click, this, &TForm1::RadioButton1Click);
+    m_handlers.connect(RadioButton2, &TRadioButton::Click, this, &TForm1::RadioButton2Click);
+    m_handlers.connect(RadioButton3, &TRadioButton::Click, this, &TForm1::RadioButton3Click);
+    m_handlers.connect(Image1, &TImage::MouseUp, this, &TForm1::Image1MouseUp);
 }
 
 void TForm1::stepStarting(std::string_view) {}

@@ -2,6 +2,7 @@
 
 #include "render/plane.h"
 #include "ui_Unit1.h"
+#include "vcl/failureboundary.h"
 #include "vcl/form.h"
 
 #include <string_view>
@@ -17,6 +18,10 @@ class TForm1 : public TForm, public Ui::TForm1
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+
+    // The second phase of creation, after Form1 is set: the controls from the description, their
+    // handlers connected, then OnCreate.
+    void Load();
 
     // The rendering steps. Each reads the controls afresh, draws, and writes its results back.
     void mkColTable(); // fills the plane for the checked mode and the third slider, repaints it
@@ -36,20 +41,19 @@ public:
     void Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
 protected:
-    void ReadDescription() override;
-    // The window's whole picture from the sliders and the checked mode.
-    void redrawFromControls() override;
-
     // Called as each rendering step starts, with the step's name; does nothing here. A subclass
     // can watch the steps, or throw to play a failure inside one.
     virtual void stepStarting(std::string_view step);
 
 private:
     void connectHandlers();
+    void redrawFromControls();
     void fitTextGroups();
     render::ChannelMode checkedMode() const;
     void redrawForMode();
     void nameChannels();
+
+    FailureBoundary m_handlers{[this] { redrawFromControls(); }};
 };
 
 extern TForm1 *Form1;

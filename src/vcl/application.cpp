@@ -1,7 +1,7 @@
 #include "vcl/application.h"
 
 #include "vcl/bitmapview.h"
-#include "vcl/form.h"
+#include "vcl/failureboundary.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -144,7 +144,7 @@ TApplication::TApplication(int &argc, char **argv) : m_argc(argc), m_argv(argv)
 
 TApplication::~TApplication()
 {
-    TForm::setDefaultFailureHandling({});
+    FailureBoundary::setDefaultHandling({});
     m_forms.clear();
     m_qt.reset();
     Application = nullptr;
@@ -166,7 +166,7 @@ void TApplication::Initialize()
     StartupMessages::passOn();
     requireTrueColour();
     QAccessible::installFactory(bitmapViewAccessible);
-    TForm::setDefaultFailureHandling(
+    FailureBoundary::setDefaultHandling(
         [this](std::exception_ptr failure) { HandleException(std::move(failure)); });
 }
 

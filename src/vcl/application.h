@@ -23,10 +23,10 @@ public:
     void Initialize();
 
     // Creates a form in two phases, as the form library does: constructs it, stores it in
-    // `reference`, and only then loads its description and fires its OnCreate, so that OnCreate
-    // finds the reference set. Keeps the form for the application's life. The first form created
-    // is the main form, which Run shows. A form of a subclass can be stored in a reference to its
-    // base: CreateForm<Subclass>(reference).
+    // `reference`, and only then loads it (Load: its description, its handlers, its OnCreate), so
+    // that OnCreate finds the reference set. Keeps the form for the application's life. The first
+    // form created is the main form, which Run shows. A form of a subclass can be stored in a
+    // reference to its base: CreateForm<Subclass>(reference).
     template <class Form, class Reference> void CreateForm(Reference *&reference)
     {
         auto form = std::make_unique<Form>();
@@ -62,3 +62,12 @@ private:
 
 // The one application object of the program, set while a TApplication exists.
 extern TApplication *Application;
+
+// Creates a form as the application object does, in two phases (constructs it, then Load), without
+// making it the application's form: for windows that a program or a test owns itself.
+template <class Form> std::unique_ptr<Form> NewForm()
+{
+    auto form = std::make_unique<Form>();
+    form->Load();
+    return form;
+}

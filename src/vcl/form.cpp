@@ -9,8 +9,6 @@ namespace {
 
 constexpr int fontPoints = 8;
 
-TForm::FailureHandling defaultFailureHandling;
-
 // Debian's fonts-wine ships a Tahoma with the original's metrics for Wine's programs, outside the
 // folders that fontconfig lists. Added to this program's own fonts, it makes the form's texts take
 // the widths they were laid out for, without showing the font to any other program.
@@ -44,35 +42,10 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
 
 TForm::~TForm() = default;
 
-void TForm::Load()
+void TForm::Loaded()
 {
-    ReadDescription();
     fitScrollAreaToControls();
     emit Create(this);
-}
-
-void TForm::setDefaultFailureHandling(FailureHandling handling)
-{
-    defaultFailureHandling = std::move(handling);
-}
-
-void TForm::redrawAgain()
-{
-    redrawFromControls();
-    m_redrawPending = false;
-}
-
-void TForm::recoverFrom(std::exception_ptr failure)
-{
-    m_redrawPending = true;
-    try {
-        redrawAgain();
-    } catch (...) {
-        // The failure reported is the first; the next handler draws again before it runs.
-    }
-    if (!defaultFailureHandling)
-        std::rethrow_exception(failure);
-    defaultFailureHandling(failure);
 }
 
 void TForm::fitScrollAreaToControls()
