@@ -172,6 +172,7 @@ private slots:
     void fieldShowsItsWholeTextInEveryStyle();
     void captionsShowWholeInEveryStyle_data();
     void captionsShowWholeInEveryStyle();
+    void modeCaptionSetThroughQtIsFittedWithItsGroup();
     void labelsKeepTheFormsFontWhileTheyHaveRoom_data();
     void labelsKeepTheFormsFontWhileTheyHaveRoom();
     void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
@@ -319,6 +320,25 @@ void TextTest::captionsShowWholeInEveryStyle()
         QVERIFY2(clear(label, 176), qPrintable(label->Caption()));
     for (const TLabel *label : {form->Label7, form->Label8, form->Label9})
         QVERIFY2(clear(label, 240), qPrintable(label->Caption()));
+}
+
+// A caption set through QAbstractButton's own setter is fitted with its group's, as one set
+// through Caption: one that needs a smaller font takes the whole group to it.
+void TextTest::modeCaptionSetThroughQtIsFittedWithItsGroup()
+{
+    const auto form = shownForm();
+    const QFont before = form->RadioButton1->font();
+    QAbstractButton *qtButton = form->RadioButton2;
+
+    qtButton->setText("GB(R)W");
+
+    QTRY_VERIFY2(captionInkFault(*form->RadioButton2).isEmpty(),
+                 qPrintable(captionInkFault(*form->RadioButton2)));
+    QVERIFY(form->RadioButton2->font() != before);
+    for (TRadioButton *button : {form->RadioButton1, form->RadioButton3}) {
+        QVERIFY2(captionInkFault(*button).isEmpty(), qPrintable(captionInkFault(*button)));
+        QCOMPARE(button->font(), form->RadioButton2->font());
+    }
 }
 
 void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom_data()

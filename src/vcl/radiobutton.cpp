@@ -55,9 +55,20 @@ void TRadioButton::fitGroup()
 {
     const QList<TRadioButton *> group = groupOf(this);
     QList<TextRoom> texts;
-    for (const TRadioButton *button : group)
+    for (TRadioButton *button : group) {
         texts.append({button->Caption(), captionRoom(*button)});
+        button->m_fittedCaption = button->Caption();
+    }
     fitTogether(group, texts);
+}
+
+// QAbstractButton::setText tells the button nothing; a caption set through it is fitted with its
+// group's before it is shown.
+void TRadioButton::paintEvent(QPaintEvent *event)
+{
+    if (Caption() != m_fittedCaption)
+        fitGroup();
+    QRadioButton::paintEvent(event);
 }
 
 // A style draws its own indicator, and so leaves its own room for the caption.

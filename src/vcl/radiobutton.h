@@ -29,8 +29,12 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void checkedChanged(bool checked);
     void fitGroup();
+
+    // The caption the group was last fitted with.
+    QString m_fittedCaption;
 };
