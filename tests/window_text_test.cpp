@@ -173,6 +173,8 @@ private slots:
     void captionsShowWholeInEveryStyle_data();
     void captionsShowWholeInEveryStyle();
     void labelsKeepTheFormsFontWhileTheyHaveRoom_data();
+    void modeCaptionsKeepTheFormsFontWhileTheyHaveRoom_data();
+    void modeCaptionsKeepTheFormsFontWhileTheyHaveRoom();
     void labelsKeepTheFormsFontWhileTheyHaveRoom();
     void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
     void readoutLabelsSizeToTheirTexts();
@@ -372,6 +374,46 @@ void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
                      group.labels.front() == form->Label10, // the title shrinks with "Picker"
                  qPrintable(group.texts.front()));
     }
+}
+
+void TextTest::modeCaptionsKeepTheFormsFontWhileTheyHaveRoom_data()
+{
+    captionsShowWholeInEveryStyle_data();
+}
+
+// The mode captions are smaller than the form's font only where half a point more would run one
+// of them past the room its style leaves beside the indicator.
+void TextTest::modeCaptionsKeepTheFormsFontWhileTheyHaveRoom()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    const QFont formFont = form->font();
+    QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
+    const QList<TRadioButton *> buttons = {form->RadioButton1, form->RadioButton2,
+                                           form->RadioButton3};
+    const QFont font = buttons.front()->font();
+    QCOMPARE(font.family(), formFont.family());
+    QVERIFY(font.pointSizeF() <= formFont.pointSizeF());
+    if (font.pointSizeF() == formFont.pointSizeF())
+        return;
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() + 0.5);
+    const QFontMetricsF metrics(larger);
+    const auto runsPast = [&](const TRadioButton *button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room = button->style()
+                             ->subElementRect(QStyle::SE_RadioButtonContents, &option, button)
+                             .width();
+        return metrics.horizontalAdvance(button->Caption()) > room;
+    };
+    QVERIFY2(std::any_of(buttons.begin(), buttons.end(), runsPast),
+             qPrintable(QStringLiteral("the captions are in %1 points, where %2 fit them")
+                            .arg(font.pointSizeF())
+                            .arg(larger.pointSizeF())));
 }
 
 // The desktop's style changes under a shown window: Fusion, then Adwaita, then Windows.

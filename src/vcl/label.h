@@ -24,7 +24,8 @@ public:
         if (caption == text())
             return;
         setText(caption);
-        followCaptionSize();
+        if (isPolished(*this))
+            followCaptionSize();
     }
 
     // Gives a group of labels that read together one font: the form's, or a smaller one where the
@@ -49,6 +50,13 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            followCaptionSize();
+        return QLabel::event(event);
+    }
+
     // A caption takes another size in another font, and the label follows it.
     void changeEvent(QEvent *event) override
     {
