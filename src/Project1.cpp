@@ -9,6 +9,7 @@
 #include <QResource>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -35,13 +36,14 @@ QImage storedIconImage(const QString &path)
 void identifyToDesktop()
 {
     QGuiApplication::setDesktopFileName("org.quor.Quor");
-    // Every size the build drew, as it put them into the program's resources.
+    // Every size the build drew, as it put them into the program's resources, where they are the
+    // only files. (A name filter would load and compile a regular expression engine for the
+    // one name: half a megabyte.) Each image is moved into its pixmap, not copied.
     QIcon icon;
-    QDirIterator drawn(QStringLiteral(":/icons"), {QStringLiteral("org.quor.Quor.argb")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator drawn(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
     while (drawn.hasNext())
-        if (const QImage image = storedIconImage(drawn.next()); !image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+        if (QImage image = storedIconImage(drawn.next()); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
     QGuiApplication::setWindowIcon(icon);
 }
 
