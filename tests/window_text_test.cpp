@@ -178,6 +178,7 @@ private slots:
     void labelsKeepTheFormsFontWhileTheyHaveRoom();
     void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
     void readoutLabelsSizeToTheirTexts();
+    void labelsTakeTheirCaptionsSizeBeforeTheFirstPaint();
 };
 
 void TextTest::followsTheDesktopPalette()
@@ -465,6 +466,26 @@ void TextTest::readoutLabelsSizeToTheirTexts()
                                     .arg(labels[i]->width())
                                     .arg(plain.width())));
         }
+    }
+}
+
+// The first frame already shows every label at its caption's size: a plain label's, with the
+// same font and text, laid out as the window is shown, before anything is painted.
+void TextTest::labelsTakeTheirCaptionsSizeBeforeTheFirstPaint()
+{
+    const auto form = NewForm<TForm1>();
+    form->show();
+    for (const TLabel *label : form->findChildren<TLabel *>()) {
+        QLabel plain(label->Caption());
+        plain.setFont(label->font());
+        plain.adjustSize();
+        QVERIFY2(label->size() == plain.size(),
+                 qPrintable(QStringLiteral("%1 showing \"%2\" is %3 x %4, a plain label %5 x %6")
+                                .arg(label->objectName(), label->Caption())
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(plain.width())
+                                .arg(plain.height())));
     }
 }
 

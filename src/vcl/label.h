@@ -57,13 +57,14 @@ protected:
         return QLabel::event(event);
     }
 
-    // A caption takes another size in another font, and the label follows it.
+    // A caption takes another size in another font, and the label follows it: at once if it is
+    // polished, else when it is.
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             m_sizes.clear();
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::FontChange && isPolished(*this))
             followCaptionSize();
     }
 
