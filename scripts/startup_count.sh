@@ -57,6 +57,6 @@ awk -v q="$quor_total" -v b="$baseline_total" 'BEGIN {
 }'
 echo
 echo "largest items of quor's start (inclusive instructions):"
-items='TForm::TForm\(|TForm1::ReadDescription|Ui_TForm1::setupUi|TForm1::fitTextGroups|fontFitting\(|TRadioButton::fitGroup|QFontDatabase::addApplicationFont\(|FcInitLoadConfigAndFonts|QFontDatabasePrivate::load\(|TImage::setPicture|identifyToDesktop|QIcon::addFile|QGuiApplication::setWindowIcon|QImageReader::read\(\)|TForm1::FormCreate|QApplication::QApplication|TApplication::Run|TLabel::followCaptionSize|TLabel::FitTogether|QFontInfo::family'
+items='TForm::TForm\(|TForm1::ReadDescription|Ui_TForm1::setupUi|TForm1::fitTextGroups|fontFitting\(|TRadioButton::fitGroup|QFontDatabase::addApplicationFont\(|FcInitLoadConfigAndFonts|QFontDatabasePrivate::load\(|TImage::setPicture|identifyToDesktop|QIcon::addFile|QGuiApplication::setWindowIcon|QImageReader::read\(\)|TForm1::FormCreate|QApplication::QApplication|TApplication::Run|TLabel::followCaptionSize|TLabel::event|TRadioButton::event|TLabel::FitTogether|QFontInfo::family|QLineEdit::QLineEdit\('
 grep -E "$items" "$work/quor.annotated" | sed -E 's/ \[.*//; s/\(([0-9. ]+%)\)//; s/\?\?\?://' |
     awk '{ count = $1; $1 = ""; printf "  %12s %s\n", count, $0 }' | head -30

@@ -9,25 +9,28 @@
 #include <QResource>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// One image of the window icon as the build stored it: width and height, then the pixels.
+// One image of the window icon as the build stored it: width and height, then the pixels,
+// premultiplied as a pixmap holds them. The image is the stored pixels themselves, mapped with the
+// program, so a pixmap made from it copies nothing.
 QImage storedIconImage(const QString &path)
 {
     const QResource stored(path);
-    const QByteArray bytes = stored.uncompressedData();
     std::uint32_t size[2] = {};
-    if (bytes.size() < qsizetype(sizeof size))
+    if (stored.compressionAlgorithm() != QResource::NoCompression ||
+        stored.size() < qint64(sizeof size))
         return {};
-    std::memcpy(size, bytes.constData(), sizeof size);
+    std::memcpy(size, stored.data(), sizeof size);
     const int width = int(size[0]), height = int(size[1]);
-    QImage image(width, height, QImage::Format_ARGB32);
-    const qsizetype pixelBytes = image.sizeInBytes();
-    if (image.isNull() || bytes.size() != qsizetype(sizeof size) + pixelBytes)
+    if (width <= 0 || height <= 0 || stored.size() != qint64(sizeof size) + 4LL * width * height)
         return {};
-    std::memcpy(image.bits(), bytes.constData() + sizeof size, std::size_t(pixelBytes));
-    return image;
+    const uchar *pixels = stored.data() + sizeof size;
+    const QImage image(pixels, width, height, QImage::Format_ARGB32_Premultiplied);
+    // QImage reads its pixels as 32-bit words: stored off such a boundary, they are copied.
+    return quintptr(pixels) % alignof(std::uint32_t) == 0 ? image : image.copy();
 }
 
 // Lets the desktop match the window to org.quor.Quor.desktop (the Wayland app id) and show
@@ -35,13 +38,14 @@ QImage storedIconImage(const QString &path)
 void identifyToDesktop()
 {
     QGuiApplication::setDesktopFileName("org.quor.Quor");
-    // Every size the build drew, as it put them into the program's resources.
+    // Every size the build drew, as it put them into the program's resources, where they are the
+    // only files. (A name filter would load and compile a regular expression engine for the
+    // one name: half a megabyte.) Each image becomes its pixmap without a copy.
     QIcon icon;
-    QDirIterator drawn(QStringLiteral(":/icons"), {QStringLiteral("org.quor.Quor.argb")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator drawn(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
     while (drawn.hasNext())
-        if (const QImage image = storedIconImage(drawn.next()); !image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+        if (QImage image = storedIconImage(drawn.next()); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
     QGuiApplication::setWindowIcon(icon);
 }
 

@@ -174,9 +174,12 @@ private slots:
     void captionsShowWholeInEveryStyle();
     void modeCaptionSetThroughQtIsFittedWithItsGroup();
     void labelsKeepTheFormsFontWhileTheyHaveRoom_data();
+    void modeCaptionsKeepTheFormsFontWhileTheyHaveRoom_data();
+    void modeCaptionsKeepTheFormsFontWhileTheyHaveRoom();
     void labelsKeepTheFormsFontWhileTheyHaveRoom();
     void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
     void readoutLabelsSizeToTheirTexts();
+    void labelsTakeTheirCaptionsSizeBeforeTheFirstPaint();
 };
 
 void TextTest::followsTheDesktopPalette()
@@ -394,6 +397,46 @@ void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
     }
 }
 
+void TextTest::modeCaptionsKeepTheFormsFontWhileTheyHaveRoom_data()
+{
+    captionsShowWholeInEveryStyle_data();
+}
+
+// The mode captions are smaller than the form's font only where half a point more would run one
+// of them past the room its style leaves beside the indicator.
+void TextTest::modeCaptionsKeepTheFormsFontWhileTheyHaveRoom()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    const QFont formFont = form->font();
+    QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
+    const QList<TRadioButton *> buttons = {form->RadioButton1, form->RadioButton2,
+                                           form->RadioButton3};
+    const QFont font = buttons.front()->font();
+    QCOMPARE(font.family(), formFont.family());
+    QVERIFY(font.pointSizeF() <= formFont.pointSizeF());
+    if (font.pointSizeF() == formFont.pointSizeF())
+        return;
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() + 0.5);
+    const QFontMetricsF metrics(larger);
+    const auto runsPast = [&](const TRadioButton *button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const int room = button->style()
+                             ->subElementRect(QStyle::SE_RadioButtonContents, &option, button)
+                             .width();
+        return metrics.horizontalAdvance(button->Caption()) > room;
+    };
+    QVERIFY2(std::any_of(buttons.begin(), buttons.end(), runsPast),
+             qPrintable(QStringLiteral("the captions are in %1 points, where %2 fit them")
+                            .arg(font.pointSizeF())
+                            .arg(larger.pointSizeF())));
+}
+
 // The desktop's style changes under a shown window: Fusion, then Adwaita, then Windows.
 void TextTest::styleChangedWhileShownKeepsTextsWholeAndThePictureRight()
 {
@@ -443,6 +486,26 @@ void TextTest::readoutLabelsSizeToTheirTexts()
                                     .arg(labels[i]->width())
                                     .arg(plain.width())));
         }
+    }
+}
+
+// The first frame already shows every label at its caption's size: a plain label's, with the
+// same font and text, laid out as the window is shown, before anything is painted.
+void TextTest::labelsTakeTheirCaptionsSizeBeforeTheFirstPaint()
+{
+    const auto form = NewForm<TForm1>();
+    form->show();
+    for (const TLabel *label : form->findChildren<TLabel *>()) {
+        QLabel plain(label->Caption());
+        plain.setFont(label->font());
+        plain.adjustSize();
+        QVERIFY2(label->size() == plain.size(),
+                 qPrintable(QStringLiteral("%1 showing \"%2\" is %3 x %4, a plain label %5 x %6")
+                                .arg(label->objectName(), label->Caption())
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(plain.width())
+                                .arg(plain.height())));
     }
 }
 

@@ -1,6 +1,7 @@
 // Writes an icon image as the program holds it in memory, so that the window icon costs no
 // decoding at start: its width and its height, 4 bytes each, then its pixels row by row, each a
-// 32-bit ARGB value (QImage::Format_ARGB32) in the byte order of the machine that builds it.
+// 32-bit ARGB value premultiplied by its alpha (QImage::Format_ARGB32_Premultiplied, the form a
+// pixmap holds), in the byte order of the machine that builds it.
 //
 // Usage: rawicon INPUT.png OUTPUT
 
@@ -15,8 +16,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s INPUT.png OUTPUT\n", argv[0]);
         return 2;
     }
-    const QImage image =
-        QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32);
+    const QImage image = QImage(QString::fromLocal8Bit(argv[1]))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;

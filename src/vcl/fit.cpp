@@ -83,6 +83,11 @@ QFont unfittedFont(const QWidget &control)
     return control.parentWidget() ? control.parentWidget()->font() : control.font();
 }
 
+bool isPolished(const QWidget &control)
+{
+    return control.testAttribute(Qt::WA_WState_Polished);
+}
+
 QList<TextRoom> inOneRoom(const QStringList &texts, int room)
 {
     QList<TextRoom> inRoom;

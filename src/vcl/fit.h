@@ -31,6 +31,13 @@ QFont fontFitting(const QFont &font, const QList<TextRoom> &texts);
 // further, so every fitting starts again from the parent's, the form's font.
 QFont unfittedFont(const QWidget &control);
 
+// Whether a control's texts can be measured in the font it will show them in. The form's
+// description makes its controls in a client area that joins the form only at its end: until then
+// they have the application's font, not the form's, and every text measured in it would be
+// measured again. Qt polishes a control just before it first shows it, by which time it stands in
+// its window; a control that is set a text before that measures it then.
+bool isPolished(const QWidget &control);
+
 // Every one of `texts` in the same room: the texts a control, or each of a group, may show.
 QList<TextRoom> inOneRoom(const QStringList &texts, int room);
 

@@ -24,7 +24,8 @@ public:
         if (caption == text())
             return;
         setText(caption);
-        followCaptionSize();
+        if (isPolished(*this))
+            followCaptionSize();
     }
 
     // Gives a group of labels that read together one font: the form's, or a smaller one where the
@@ -49,13 +50,21 @@ public:
     }
 
 protected:
-    // A caption takes another size in another font, and the label follows it.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            followCaptionSize();
+        return QLabel::event(event);
+    }
+
+    // A caption takes another size in another font, and the label follows it: at once if it is
+    // polished, else when it is.
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             m_sizes.clear();
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::FontChange && isPolished(*this))
             followCaptionSize();
     }
 

@@ -48,7 +48,15 @@ TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 void TRadioButton::setCaption(const QString &caption)
 {
     setText(caption);
-    fitGroup();
+    if (isPolished(*this))
+        fitGroup();
+}
+
+bool TRadioButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        fitGroup();
+    return QRadioButton::event(event);
 }
 
 void TRadioButton::fitGroup()
