@@ -12,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -157,6 +158,29 @@ QString widestColourText(const QFont &font)
             widest = pair;
     }
     return "#" + widest + widest + widest;
+}
+
+// What is wrong with the font a group of texts was given: it must be in the form's family, no
+// larger than the form's, and smaller only where half a point more would run a text of the group
+// past its room (`runsPast` says whether one does, measured in a font).
+QString shrunkFontFault(const QFont &font, const QFont &formFont,
+                        const std::function<bool(const QFontMetricsF &)> &runsPast)
+{
+    if (font.family() != formFont.family() || font.pointSizeF() > formFont.pointSizeF())
+        return QStringLiteral("the group is in %1 %2 points, the form in %3 %4 points")
+            .arg(font.family())
+            .arg(font.pointSizeF())
+            .arg(formFont.family())
+            .arg(formFont.pointSizeF());
+    if (font.pointSizeF() == formFont.pointSizeF())
+        return {};
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() + 0.5);
+    if (!runsPast(QFontMetricsF(larger)))
+        return QStringLiteral("the group is in %1 points, where %2 fit it")
+            .arg(font.pointSizeF())
+            .arg(larger.pointSizeF());
+    return {};
 }
 
 } // namespace
@@ -379,21 +403,14 @@ void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
     const QFont formFont = form->font();
     QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
     for (const Group &group : groups) {
-        const QFont font = group.labels.front()->font();
-        QCOMPARE(font.family(), formFont.family());
-        QVERIFY(font.pointSizeF() <= formFont.pointSizeF());
-        if (font.pointSizeF() == formFont.pointSizeF())
-            continue;
-        // Smaller than the form's only where half a point more would not fit.
-        QFont larger = font;
-        larger.setPointSizeF(font.pointSizeF() + 0.5);
-        const QFontMetricsF metrics(larger);
-        QVERIFY2(std::any_of(group.texts.begin(), group.texts.end(),
-                             [&](const QString &text) {
-                                 return metrics.horizontalAdvance(text) > group.room;
-                             }) ||
-                     group.labels.front() == form->Label10, // the title shrinks with "Picker"
-                 qPrintable(group.texts.front()));
+        const auto runsPast = [&](const QFontMetricsF &metrics) {
+            return group.labels.front() == form->Label10 || // the title shrinks with "Picker"
+                   std::any_of(group.texts.begin(), group.texts.end(), [&](const QString &text) {
+                       return metrics.horizontalAdvance(text) > group.room;
+                   });
+        };
+        const QString fault = shrunkFontFault(group.labels.front()->font(), formFont, runsPast);
+        QVERIFY2(fault.isEmpty(), qPrintable(group.texts.front() + ": " + fault));
     }
 }
 
@@ -415,26 +432,18 @@ void TextTest::modeCaptionsKeepTheFormsFontWhileTheyHaveRoom()
     QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
     const QList<TRadioButton *> buttons = {form->RadioButton1, form->RadioButton2,
                                            form->RadioButton3};
-    const QFont font = buttons.front()->font();
-    QCOMPARE(font.family(), formFont.family());
-    QVERIFY(font.pointSizeF() <= formFont.pointSizeF());
-    if (font.pointSizeF() == formFont.pointSizeF())
-        return;
-    QFont larger = font;
-    larger.setPointSizeF(font.pointSizeF() + 0.5);
-    const QFontMetricsF metrics(larger);
-    const auto runsPast = [&](const TRadioButton *button) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const int room = button->style()
-                             ->subElementRect(QStyle::SE_RadioButtonContents, &option, button)
-                             .width();
-        return metrics.horizontalAdvance(button->Caption()) > room;
+    const auto runsPast = [&](const QFontMetricsF &metrics) {
+        return std::any_of(buttons.begin(), buttons.end(), [&](const TRadioButton *button) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const int room = button->style()
+                                 ->subElementRect(QStyle::SE_RadioButtonContents, &option, button)
+                                 .width();
+            return metrics.horizontalAdvance(button->Caption()) > room;
+        });
     };
-    QVERIFY2(std::any_of(buttons.begin(), buttons.end(), runsPast),
-             qPrintable(QStringLiteral("the captions are in %1 points, where %2 fit them")
-                            .arg(font.pointSizeF())
-                            .arg(larger.pointSizeF())));
+    const QString fault = shrunkFontFault(buttons.front()->font(), formFont, runsPast);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 // The desktop's style changes under a shown window: Fusion, then Adwaita, then Windows.
