@@ -150,11 +150,13 @@ inline std::string describeWaitStatus(int status)
     return std::string("wait status ") + std::to_string(status);
 }
 
-// Where a child's standard output and error go; -1 keeps the test's own.
+// Where a child's standard output and error go, and where its input comes from; -1 keeps the
+// test's own.
 struct Redirection
 {
     int output = -1;
     int error = -1;
+    int input = -1;
 };
 
 // A child process that is stopped and reaped when this object goes, whatever made it go, so that a
@@ -172,6 +174,8 @@ public:
             posix_spawn_file_actions_adddup2(&actions, redirection.output, STDOUT_FILENO);
         if (redirection.error >= 0)
             posix_spawn_file_actions_adddup2(&actions, redirection.error, STDERR_FILENO);
+        if (redirection.input >= 0)
+            posix_spawn_file_actions_adddup2(&actions, redirection.input, STDIN_FILENO);
         const std::vector<char *> argv = nullTerminated(args);
         const std::vector<char *> envp = nullTerminated(env.entries());
         const int error =
