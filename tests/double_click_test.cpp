@@ -43,9 +43,9 @@ public:
     // milliseconds into the run; presses 100 ms apart make a double-click.
     void click(QPoint offset, int time, QPoint releasedAt)
     {
-        deliverMouseAtDevicePixel(m_form.windowHandle(), m_origin + offset,
+        deliverMouseAtDevicePoint(m_form.windowHandle(), m_origin + offset,
                                   QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, time);
-        deliverMouseAtDevicePixel(m_form.windowHandle(), m_origin + releasedAt,
+        deliverMouseAtDevicePoint(m_form.windowHandle(), m_origin + releasedAt,
                                   QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton,
                                   time + 50);
     }

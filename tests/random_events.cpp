@@ -7,8 +7,9 @@
 // Without --seed the seed is QUOR_TEST_SEED's, or a fresh one; it is printed, and a failure prints
 // it with the events that led to it, so that the same run can be repeated. Anything else on the
 // command line is refused with a message and status 2. Run with QT_SCALE_FACTOR set to play the
-// same events on a scaled display: mouse positions are then chosen in device pixels and handed to
-// Qt as the window system hands them over, divided by the scale in floating point.
+// same events on a scaled display: mouse positions are chosen in device pixels, at a random point
+// inside each as a real pointer lands between pixels, and handed to Qt as the window system hands
+// them over, divided by the scale in floating point.
 
 #include "Unit1.h"
 #include "oracle.h"
@@ -241,14 +242,18 @@ private:
         QApplication::processEvents();
     }
 
-    // Hands a mouse event to Qt as the window system does: at a device pixel of the window,
-    // which Qt divides by the display's scale.
+    // Hands a mouse event to Qt as the window system does: somewhere inside the device pixel at
+    // `planeOffset` from the plane's first one, as a real pointer lands between pixels, and Qt
+    // divides it by the display's scale.
     void deliverMouse(QEvent::Type type, Qt::MouseButton button, QPoint planeOffset)
     {
         m_buttons.setFlag(button, type == QEvent::MouseButtonPress);
         m_timestamp += 1000;
-        deliverMouseAtDevicePixel(m_form.windowHandle(), planeShown().topLeft() + planeOffset, type,
-                                  m_buttons, button, m_timestamp);
+        std::uniform_real_distribution<double> fraction(0, 1);
+        const QPointF inPixel(fraction(m_random), fraction(m_random));
+        deliverMouseAtDevicePoint(m_form.windowHandle(),
+                                  planeShown().topLeft() + planeOffset + inPixel, type, m_buttons,
+                                  button, m_timestamp);
     }
 
     QString mouseOnPlane()

@@ -72,11 +72,13 @@ private slots:
     void paintShowsEveryPlanePixelInOrder();
     void releasePicksThePixelShownUnderThePointer_data();
     void releasePicksThePixelShownUnderThePointer();
+    void releaseBetweenDevicePixelsPicksThePixelThatContainsIt();
     void screenEqualsAFullRepaintAfterRandomMoves();
+    void repaintPaintsEveryDevicePixel();
     void painterPathShowsEveryPictureExactly();
 
 private:
-    void releaseAtDevicePixel(QPoint device, Qt::MouseButton button);
+    void releaseAtDevicePoint(QPointF device, Qt::MouseButton button);
     QString playRandomMove(std::mt19937 &random);
     QImage backingStore() const;
     void repaintEveryControl();
@@ -159,14 +161,14 @@ void ScaleTest::paintShowsEveryPlanePixelInOrder()
                                 .arg(form, 8, 16)));
 }
 
-void ScaleTest::releaseAtDevicePixel(QPoint device, Qt::MouseButton button)
+void ScaleTest::releaseAtDevicePoint(QPointF device, Qt::MouseButton button)
 {
     // Far apart in time, so that two releases at one place are not a double click.
     m_timestamp += 1000;
     QWindow *window = m_form->windowHandle();
-    deliverMouseAtDevicePixel(window, device, QEvent::MouseButtonPress, button, button,
+    deliverMouseAtDevicePoint(window, device, QEvent::MouseButtonPress, button, button,
                               m_timestamp);
-    deliverMouseAtDevicePixel(window, device, QEvent::MouseButtonRelease, {}, button,
+    deliverMouseAtDevicePoint(window, device, QEvent::MouseButtonRelease, {}, button,
                               m_timestamp + 1);
 }
 
@@ -190,7 +192,7 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
         const QPoint device = m_plane.topLeft() + offset;
         const QPoint shown = planePixelOf(m_shown.pixel(device));
 
-        releaseAtDevicePixel(device, button);
+        releaseAtDevicePoint(device, button);
 
         const QPoint picked(m_form->TrackBar1->Position(), m_form->TrackBar2->Position());
         QVERIFY2(picked == shown,
@@ -206,6 +208,47 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
     }
 }
 
+// A real pointer lands between device pixels: Wayland reports positions in 1/256 of a logical
+// pixel and XInput 2 in 1/65536 of a device pixel. A release anywhere inside a device pixel must
+// pick the plane pixel that device pixel shows, by the oracle's enlargement: every device offset
+// along both axes, each at a seeded random fraction past its corner, and every eighth at a
+// fraction that rounding the position would take to the next pixel.
+void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt()
+{
+    std::mt19937 random(testseed::seed());
+    std::uniform_real_distribution<double> anyFraction(0, 1);
+    const double roundedUp[] = {0.5, 0.75, 255.0 / 256, 65535.0 / 65536};
+    const int middle = m_plane.width() / 2 + 1;
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const int extent = axis == Qt::Horizontal ? m_plane.width() : m_plane.height();
+        for (int d = 0; d < extent; ++d) {
+            const double fraction = d % 8 == 0 ? roundedUp[d / 8 % 4] : anyFraction(random);
+            const double across = middle + anyFraction(random);
+            const QPointF offset = axis == Qt::Horizontal ? QPointF(d + fraction, across)
+                                                          : QPointF(across, d + fraction);
+            const QPoint expected(oracle::shownPixel(int(offset.x()), planeSize, m_plane.width()),
+                                  oracle::shownPixel(int(offset.y()), planeSize, m_plane.height()));
+
+            releaseAtDevicePoint(m_plane.topLeft() + offset,
+                                 d % 2 ? Qt::RightButton : Qt::LeftButton);
+
+            const QPoint picked(m_form->TrackBar1->Position(), m_form->TrackBar2->Position());
+            QVERIFY2(picked == expected,
+                     qPrintable(QStringLiteral("at factor %1, %2: a release at device offset "
+                                               "(%3, %4) of the plane lies in the device pixel "
+                                               "that shows (%5, %6) but picks (%7, %8)")
+                                    .arg(m_factor)
+                                    .arg(QString::fromStdString(testseed::replay()))
+                                    .arg(offset.x(), 0, 'f', 6)
+                                    .arg(offset.y(), 0, 'f', 6)
+                                    .arg(expected.x())
+                                    .arg(expected.y())
+                                    .arg(picked.x())
+                                    .arg(picked.y())));
+        }
+    }
+}
+
 // One move of the crosshair or change of the plane, as a user makes it.
 QString ScaleTest::playRandomMove(std::mt19937 &random)
 {
@@ -216,7 +259,7 @@ QString ScaleTest::playRandomMove(std::mt19937 &random)
     case 0: {
         const QPoint device =
             m_plane.topLeft() + QPoint(pick(0, m_plane.width() - 1), pick(0, m_plane.height() - 1));
-        releaseAtDevicePixel(device, pick(0, 1) ? Qt::LeftButton : Qt::RightButton);
+        releaseAtDevicePoint(device, pick(0, 1) ? Qt::LeftButton : Qt::RightButton);
         return QStringLiteral("a click at device pixel %1, %2").arg(device.x()).arg(device.y());
     }
     case 1: {
@@ -270,12 +313,55 @@ void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
     }
 }
 
+// Every device pixel of the window is some control's or the form's, and a repaint of everything
+// paints it, the window's own last device row and column included where its edge falls between
+// two device pixels. The backing store is filled with a colour before each of two repaints: a
+// pixel that keeps both colours was painted by no one, and shows whatever the memory held.
+void ScaleTest::repaintPaintsEveryDevicePixel()
+{
+    QImage keptFill(m_shown.size(), QImage::Format_Mono);
+    keptFill.fill(1);
+    for (const QRgb fill : {qRgb(1, 2, 3), qRgb(254, 253, 252)}) {
+        // Qt wraps the store's memory in a new image at each paint: this one writes into it.
+        auto *store = const_cast<QImage *>(backingStoreImage(*m_form));
+        QVERIFY2(store, "the window has a backing store image");
+        store->fill(fill);
+        repaintEveryControl();
+        const QImage repainted = backingStore();
+        QCOMPARE(repainted.size(), keptFill.size());
+        for (int y = 0; y < repainted.height(); ++y)
+            for (int x = 0; x < repainted.width(); ++x)
+                if (repainted.pixel(x, y) != fill)
+                    keptFill.setPixel(x, y, 0);
+    }
+    int count = 0;
+    QPoint first, last;
+    for (int y = 0; y < keptFill.height(); ++y)
+        for (int x = 0; x < keptFill.width(); ++x)
+            if (keptFill.pixelIndex(x, y) == 1) {
+                if (count++ == 0)
+                    first = {x, y};
+                last = {x, y};
+            }
+    QVERIFY2(count == 0,
+             qPrintable(QStringLiteral("at factor %1, %2 of the window's %3 x %4 device pixels are "
+                                       "painted by no one, from %5, %6 to %7, %8")
+                            .arg(m_factor)
+                            .arg(count)
+                            .arg(keptFill.width())
+                            .arg(keptFill.height())
+                            .arg(first.x())
+                            .arg(first.y())
+                            .arg(last.x())
+                            .arg(last.y())));
+}
+
 // Where the paint device is no 32-bit image (a 16-bit display, a pixmap of another format) the
 // controls draw through QPainter instead of writing the pixels themselves; rendered into a 24-bit
 // image at the display's factor, after a pick, every picture must still be the oracle's.
 void ScaleTest::painterPathShowsEveryPictureExactly()
 {
-    releaseAtDevicePixel(m_plane.topLeft() + QPoint(m_plane.width() / 3, m_plane.height() / 5),
+    releaseAtDevicePoint(m_plane.topLeft() + QPoint(m_plane.width() / 3, m_plane.height() / 5),
                          Qt::LeftButton);
     QImage picture(m_shown.size(), QImage::Format_RGB888);
     picture.setDevicePixelRatio(m_factor);

@@ -64,10 +64,10 @@ void ScreenMoveTest::checkPickAtRandomDevicePixel(std::mt19937 &random)
     const QPoint offset(std::uniform_int_distribution(0, plane.width() - 1)(random),
                         std::uniform_int_distribution(0, plane.height() - 1)(random));
     m_timestamp += 1000;
-    deliverMouseAtDevicePixel(m_form->windowHandle(), plane.topLeft() + offset,
+    deliverMouseAtDevicePoint(m_form->windowHandle(), plane.topLeft() + offset,
                               QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton,
                               m_timestamp);
-    deliverMouseAtDevicePixel(m_form->windowHandle(), plane.topLeft() + offset,
+    deliverMouseAtDevicePoint(m_form->windowHandle(), plane.topLeft() + offset,
                               QEvent::MouseButtonRelease, {}, Qt::LeftButton, m_timestamp + 1);
     const QPoint expected(oracle::shownPixel(offset.x(), 256, plane.width()),
                           oracle::shownPixel(offset.y(), 256, plane.height()));

@@ -273,10 +273,10 @@ const QImage *backingStoreImage(const QWidget &window)
     return static_cast<const QImage *>(device);
 }
 
-void deliverMouseAtDevicePixel(QWindow *window, QPoint device, QEvent::Type type,
+void deliverMouseAtDevicePoint(QWindow *window, QPointF device, QEvent::Type type,
                                Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp)
 {
-    const QPointF local = QPointF(device) / window->devicePixelRatio();
+    const QPointF local = device / window->devicePixelRatio();
     qt_handleMouseEvent(window, local, window->mapToGlobal(local), buttons, button, type,
                         Qt::NoModifier, timestamp);
 }

@@ -55,9 +55,10 @@ QRect shownDeviceRect(const QWidget &control, QSize size, qreal ratio);
 // platform); null elsewhere.
 const QImage *backingStoreImage(const QWidget &window);
 
-// Hands a mouse event to Qt as the window system does: at a whole device pixel of the window,
-// which Qt divides by the display's scale in floating point.
-void deliverMouseAtDevicePixel(QWindow *window, QPoint device, QEvent::Type type,
+// Hands a mouse event to Qt as the window system does: at a point of the window in device pixels,
+// whole as XTest gives them or between pixels as Wayland and XInput 2 report a pointer, which Qt
+// divides by the display's scale in floating point.
+void deliverMouseAtDevicePoint(QWindow *window, QPointF device, QEvent::Type type,
                                Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp);
 
 // The device pixels wholly inside a region given in logical pixels, at a device pixel ratio.

@@ -107,9 +107,9 @@ void PickTest::releaseOverThePlaneAfterAPressElsewhere()
     static int timestamp = 50'000'000;
     timestamp += 1000;
 
-    deliverMouseAtDevicePixel(window, devicePixel(pressed, pressed->rect().center()),
+    deliverMouseAtDevicePoint(window, devicePixel(pressed, pressed->rect().center()),
                               QEvent::MouseButtonPress, button, button, timestamp);
-    deliverMouseAtDevicePixel(window, devicePixel(form->Image1, QPoint(40, 200)),
+    deliverMouseAtDevicePoint(window, devicePixel(form->Image1, QPoint(40, 200)),
                               QEvent::MouseButtonRelease, {}, button, timestamp + 1);
 
     const QPoint expected = picks ? QPoint(40, 200) : QPoint(0, 0);

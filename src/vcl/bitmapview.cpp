@@ -4,21 +4,26 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-// The device pixel that a position in the window stands for. The window system reports whole
-// device pixels, which Qt divides by the ratio; multiplied back they can fall just short of the
-// whole number (26 / 1.5 * 1.5 = 25.999…), so the nearest one is taken, not the one below.
+// The device pixel under a position in the window: the one that contains it. Window systems
+// report positions finer than a pixel (Wayland in 1/256 of a logical pixel, XInput 2 in 1/65536 of
+// a device pixel), and Qt divides them by the ratio; a whole device pixel multiplied back can fall
+// just short of itself (26 / 1.5 * 1.5 = 25.999…). The tolerance lies far above that error and far
+// below the finest step a window system reports.
 int devicePixel(qreal position, qreal ratio)
 {
-    return qRound(position * ratio);
+    constexpr qreal tolerance = 1.0 / (1 << 20);
+    return int(std::floor(position * ratio + tolerance));
 }
 
 // A painter that maps the view to the device by a scale and a shift alone, the same along both
@@ -82,6 +87,24 @@ void BitmapView::repaintNow()
     repaint();
 }
 
+// The ratio by which Qt turned the window system's pointer positions, in device pixels, into the
+// window's logical ones: the window's own, exact on every Qt.
+qreal BitmapView::pointerRatio() const
+{
+    const QWindow *handle = window()->windowHandle();
+    return handle ? handle->devicePixelRatio() : devicePixelRatioF();
+}
+
+// The ratio by which Qt's painter scaled the view when it last painted it into the window, which
+// need not be the pointer's: Qt 6.4 paints widgets with a ratio decoded from an integer metric in
+// 1/65536 steps (1.1458282 for a desktop's 110 dpi, where the window's is 1.1458333), and a
+// program built against its headers and run on a later Qt decodes it so too, where that Qt paints
+// with the exact one. One device pixel more or less over the plane either way.
+qreal BitmapView::paintedRatio() const
+{
+    return m_paintedRatio > 0 ? m_paintedRatio : devicePixelRatioF();
+}
+
 // Asks Qt to repaint the device pixels that show `changed`, a rectangle of bitmap pixels. At a
 // whole ratio they are the logical pixels themselves. At a fractional one a bitmap pixel's device
 // pixels can lie beside its logical pixel's: the area asked for is the logical pixels around
@@ -89,7 +112,7 @@ void BitmapView::repaintNow()
 // device pixels whose centres a scaled area covers, both by one rule, so nothing is left stale.
 void BitmapView::updateShown(const QRect &changed)
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = paintedRatio();
     if (ratio == std::floor(ratio) || !m_bitmap) {
         update(changed);
         return;
@@ -140,7 +163,7 @@ QRect BitmapView::shownRect(QPointF start, qreal ratio) const
 // the view there maps its place in the window times the ratio, by this same multiplication.
 QRect BitmapView::shownRectInWindow() const
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = paintedRatio();
     return shownRect(QPointF(mapTo(window(), QPoint(0, 0))) * ratio, ratio);
 }
 
@@ -199,10 +222,10 @@ void BitmapView::paintThroughPainter(QPainter &painter)
 }
 
 // The bitmap pixel shown under a point of the window, given in logical pixels as exactly as it
-// is known, by the mapping the painting uses.
+// is known: the device pixel the pointer was in, mapped by the mapping the painting used.
 QPoint BitmapView::shownPixelAt(QPointF inWindow) const
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = pointerRatio();
     const QRect shown = shownRectInWindow();
     if (shown.isEmpty())
         return {-1, -1};
@@ -223,12 +246,24 @@ QPointF BitmapView::positionInWindow(const QMouseEvent &event, QPointF position)
     return (fromScene - fromView).manhattanLength() <= 1 ? fromScene : fromView;
 }
 
+// Keeps the ratio of a paint into the window's backing store, which the user sees and picks from;
+// not that of a paint into a picture of the view (QWidget::grab, QWidget::render).
+void BitmapView::recordPaintedRatio(const QPainter &painter)
+{
+    QBackingStore *store = window()->backingStore();
+    const QTransform toDevice = painter.deviceTransform();
+    if (store && painter.paintEngine()->paintDevice() == store->paintDevice() &&
+        scalesEvenly(toDevice))
+        m_paintedRatio = toDevice.m11();
+}
+
 void BitmapView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     // Painting cannot begin where Qt has no engine for the device: nothing can be shown there.
     if (!painter.isActive())
         return;
+    recordPaintedRatio(painter);
     if (!QRect(QPoint(0, 0), bitmapSize()).contains(rect()))
         painter.fillRect(rect(), palette().brush(backgroundRole()));
     if (m_bitmap && !paintDirectly(painter, event->region()))

@@ -48,6 +48,9 @@ protected:
 
 private:
     QSize bitmapSize() const;
+    qreal pointerRatio() const;
+    qreal paintedRatio() const;
+    void recordPaintedRatio(const QPainter &painter);
     void updateShown(const QRect &changed);
     const QImage &enlarged(QSize extent);
     bool paintDirectly(QPainter &painter, const QRegion &region);
@@ -63,6 +66,7 @@ private:
     QImage m_enlarged;
     bool m_enlargedStale = true;
     bool m_leftPressed = false;
+    qreal m_paintedRatio = 0; // none yet
 };
 
 // Screen readers announce a bitmap view as a picture, not as an empty panel: a factory for

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 
 namespace {
@@ -48,12 +51,39 @@ void TForm::Loaded()
     emit Create(this);
 }
 
+// Qt paints a widget over the device pixels that its logical rectangle, scaled and rounded, gives
+// it. Where the window's edge falls between two device pixels its backing store can have one
+// device column or row more than that (385 logical pixels at 1.1 are 423.5 device pixels: Qt 6.4
+// paints 423 and shows 424), which no widget paints and which would show whatever the memory
+// held. The form fills those itself, straight into the backing store.
+void TForm::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    QPaintDevice *device = painter.isActive() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    auto &store = *static_cast<QImage *>(device);
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect painted = toDevice.mapRect(rect());
+    const QRect asked = toDevice.mapRect(QRectF(event->rect())).toAlignedRect() & store.rect();
+    const QRect pastRight(painted.right() + 1, asked.top(), asked.right() - painted.right(),
+                          asked.height());
+    const QRect pastBottom(asked.left(), painted.bottom() + 1, asked.width(),
+                           asked.bottom() - painted.bottom());
+    const QRgb colour = palette().color(backgroundRole()).rgb();
+    for (const QRect &strip : {pastRight, pastBottom})
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                store.setPixel(x, y, colour);
+}
+
 void TForm::fitScrollAreaToControls()
 {
     if (auto *scroll = findChild<QScrollArea *>(); scroll && scroll->widget()) {
         QWidget *client = scroll->widget();
-        client->setBackgroundRole(QPalette::Button);
-        scroll->viewport()->setBackgroundRole(QPalette::Button);
+        // The form paints the background beneath them, out to the last device pixel.
+        client->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
         // Scroll bars appear once the window is smaller than the area the controls cover.
         QRect covered;
         for (const QWidget *control : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -28,6 +28,7 @@ protected:
     // the controls are created from the description and their events connected: lets the client
     // area scroll over the controls, then fires OnCreate.
     void Loaded();
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitScrollAreaToControls();
