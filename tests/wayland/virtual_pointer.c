@@ -25,7 +25,8 @@
 #include <time.h>
 #include <wayland-client.h>
 
-enum { subpixels = 256 };
+// Wayland's positions are 256ths of a logical pixel; absolute motion is sent in quarters of them.
+enum { subpixels = 256, quarters = 4 };
 
 static void fail(const char *message)
 {
@@ -55,7 +56,7 @@ static void removed(void *data, struct wl_registry *registry, uint32_t name)
 
 static const struct wl_registry_listener registryListener = {announced, removed};
 
-// The compositor's space in 256ths of a logical pixel.
+// The compositor's space in quarters of a 256th of a logical pixel.
 struct Space
 {
     uint32_t width, height;
@@ -67,7 +68,7 @@ static uint32_t subpixelExtent(const char *text)
     const long value = strtol(text, &end, 10);
     if (*text == '\0' || *end != '\0' || value <= 0 || value > 65535)
         fail("a size is not a whole number of logical pixels from 1 to 65535");
-    return (uint32_t)value * subpixels;
+    return (uint32_t)value * subpixels * quarters;
 }
 
 static uint32_t milliseconds(void)
@@ -77,11 +78,15 @@ static uint32_t milliseconds(void)
     return (uint32_t)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
+// A position given in 256ths of a logical pixel, aimed a quarter of a 256th past it. The
+// compositor maps it to its space in doubles (x / x_extent × width), which can land a hair short
+// of the position (217.49999999999997 for 217.5), and libwayland turns that into 256ths for the
+// client by rounding (1.21) or by truncating (1.23): from a quarter past, both give the position.
 static uint32_t subpixelPosition(long value, uint32_t extent)
 {
-    if (value < 0 || value > (long)extent)
+    if (value < 0 || value * quarters >= (long)extent)
         fail("a position lies outside the compositor's space");
-    return (uint32_t)value;
+    return (uint32_t)(value * quarters + 1);
 }
 
 static void button(struct zwlr_virtual_pointer_v1 *pointer, enum wl_pointer_button_state state)
@@ -96,8 +101,8 @@ static void answerDone(void)
         fail("cannot answer on standard output");
 }
 
-// Absolute motion spans the space in 256ths of a logical pixel, so that every position a Wayland
-// client can be told of (wl_fixed, 1/256) can be reached.
+// Absolute motion spans the space finer than 256ths of a logical pixel, so that every position a
+// Wayland client can be told of (wl_fixed, 1/256) can be reached.
 static void act(struct zwlr_virtual_pointer_v1 *pointer, struct Space space, const char *line)
 {
     long x = 0, y = 0;
