@@ -24,11 +24,13 @@ enum { xbgr8888 = 0x34324258, abgr8888 = 0x34324241 };
 
 struct Capture
 {
+    struct wl_registry *registry;
     struct wl_shm *shm;
     struct wl_output *output;
     struct zwlr_screencopy_manager_v1 *manager;
     struct wl_buffer *buffer;
     uint8_t *pixels;
+    size_t size;
     uint32_t format, width, height, stride;
     bool bottomUp, ready, failed;
 };
@@ -79,6 +81,7 @@ static void bufferOffered(void *data, struct zwlr_screencopy_frame_v1 *frame, ui
     const int fd = memfd_create("screencopy", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, (off_t)size) != 0)
         fail("cannot make shared memory for the frame");
+    capture->size = size;
     capture->pixels = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (capture->pixels == MAP_FAILED)
         fail("cannot map shared memory for the frame");
@@ -151,6 +154,18 @@ static void writePpm(const struct Capture *capture, const char *path)
         fail("cannot write the file");
 }
 
+// Every object goes before the connection, as the sanitizer build counts what was not freed.
+static void release(struct Capture *capture, struct zwlr_screencopy_frame_v1 *frame)
+{
+    zwlr_screencopy_frame_v1_destroy(frame);
+    wl_buffer_destroy(capture->buffer);
+    munmap(capture->pixels, capture->size);
+    zwlr_screencopy_manager_v1_destroy(capture->manager);
+    wl_output_destroy(capture->output);
+    wl_shm_destroy(capture->shm);
+    wl_registry_destroy(capture->registry);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2)
@@ -159,7 +174,8 @@ int main(int argc, char **argv)
     if (!display)
         fail("cannot connect to the Wayland display (WAYLAND_DISPLAY, XDG_RUNTIME_DIR)");
     struct Capture capture = {0};
-    wl_registry_add_listener(wl_display_get_registry(display), &registryListener, &capture);
+    capture.registry = wl_display_get_registry(display);
+    wl_registry_add_listener(capture.registry, &registryListener, &capture);
     if (wl_display_roundtrip(display) < 0)
         fail("lost the compositor while listing its globals");
     if (!capture.manager)
@@ -175,7 +191,7 @@ int main(int argc, char **argv)
     if (capture.failed)
         fail("the compositor could not copy the output");
     writePpm(&capture, argv[1]);
-    zwlr_screencopy_frame_v1_destroy(frame);
+    release(&capture, frame);
     wl_display_disconnect(display);
     return 0;
 }

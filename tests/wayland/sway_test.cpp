@@ -527,7 +527,12 @@ public:
         m_actions.closeRead();
         awaitDone("making a virtual pointer");
     }
-    ~VirtualPointer() { m_actions.closeWrite(); }
+    // The end of its input ends the helper, which then frees what it holds.
+    ~VirtualPointer()
+    {
+        m_actions.closeWrite();
+        m_process->waitForExit(5s);
+    }
 
     void moveTo(QPoint subpixel)
     {

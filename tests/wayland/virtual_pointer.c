@@ -130,7 +130,8 @@ int main(int argc, char **argv)
     if (!display)
         fail("cannot connect to the Wayland display (WAYLAND_DISPLAY, XDG_RUNTIME_DIR)");
     struct zwlr_virtual_pointer_manager_v1 *manager = NULL;
-    wl_registry_add_listener(wl_display_get_registry(display), &registryListener, &manager);
+    struct wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &manager);
     roundtrip(display);
     if (!manager)
         fail("the compositor offers no zwlr_virtual_pointer_manager_v1");
@@ -146,6 +147,9 @@ int main(int argc, char **argv)
     }
     zwlr_virtual_pointer_v1_destroy(pointer);
     roundtrip(display);
+    // Every object goes before the connection, as the sanitizer build counts what was not freed.
+    zwlr_virtual_pointer_manager_v1_destroy(manager);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
