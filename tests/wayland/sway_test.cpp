@@ -120,10 +120,11 @@ struct Axis
     Into into;
 };
 
-// Each kind is released `count` times, in this order. On a whole device position a plain rounding
-// down can fall one pixel short (26 / 1.1 × 1.1 = 25.999…); at half way and past it rounding to
-// the nearest pixel takes the next one; on the plane's edges Qt's own rounding of the pointer to
-// whole logical pixels can send the event to the window instead of the plane.
+// Each kind is released `count` times, in this order. A whole device position is the first edge
+// of its pixel, which belongs to that pixel, not to the one before; at half way and past it
+// rounding to the nearest device pixel takes the next one; on the plane's last device column or
+// row Qt's own rounding of the pointer to whole logical pixels gives the press to the window
+// instead of the plane.
 struct ReleaseKind
 {
     const char *what;
