@@ -288,7 +288,7 @@ struct Account
     gid_t gid;
     std::vector<std::string> runAs; // what the commands are started through
 
-    static Account forCompositor()
+    static Account forSwayAndProgram()
     {
         if (geteuid() != 0)
             return {geteuid(), getegid(), {}};
@@ -665,7 +665,7 @@ TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
 {
     const OutputScale scale = GetParam();
     ASSERT_EQ(missingTool({"sway"}), "");
-    const Account account = Account::forCompositor();
+    const Account account = Account::forSwayAndProgram();
     const Scratch scratch(account);
     const Sway sway(scratch, account, scale);
     Screen screen(sway.clientEnvironment(), scratch.path());
