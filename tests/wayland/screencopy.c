@@ -1,6 +1,7 @@
 // Writes what the first output of a wlroots compositor (sway) shows as a binary PPM, one pixel for
-// each of its device pixels, without the cursor: the pixels as composed, never rescaled, as a
-// screenshot tool that works in logical pixels would rescale them at a fractional scale.
+// each of its device pixels: the pixels as composed, never rescaled, as a screenshot tool that
+// works in logical pixels would rescale them at a fractional scale. The cursor is not asked for,
+// but a headless output has no cursor plane, and sway draws the cursor into the picture itself.
 //
 // Usage: screencopy FILE
 // Exits 0 once FILE is written, 1 with a message otherwise.
@@ -147,7 +148,8 @@ static void writePpm(const struct Capture *capture, const char *path)
     for (uint32_t y = 0; y < capture->height; ++y) {
         const uint32_t stored = capture->bottomUp ? capture->height - 1 - y : y;
         rowToRgb(capture, capture->pixels + (size_t)stored * capture->stride, row);
-        fwrite(row, 3, capture->width, file);
+        if (fwrite(row, 3, capture->width, file) != capture->width)
+            fail("cannot write the file");
     }
     free(row);
     if (fclose(file) != 0)
