@@ -19,9 +19,10 @@
 //   with the crosshair where the pick must be, and the pick is the pixel under the pointer on the
 //   screen.
 // - Qt 6.4 (Debian 12, sway 1.7) has no fractional scale: at 1.1 to 1.75 it draws at scale 2 and
-//   sway shrinks the picture, taking the buffer pixel nearest each screen pixel's centre, so a
-//   screen pixel can show another plane pixel than the window's buffer has under the pointer (the
-//   README's "Known limit"). There the pick must be the plane pixel that the window's buffer
+//   sway shrinks the picture, each screen pixel a copy of some buffer pixel near it (measured:
+//   unblended, but not always the one under the screen pixel's centre), so a screen pixel can show
+//   another plane pixel than the window's buffer has under the pointer (the README's "Known
+//   limit"). There the pick must be the plane pixel that the window's buffer
 //   shows under the position the program was given, which is what the program can know, and the
 //   screen is compared with the oracle at the whole scales only. Which of the two holds is read
 //   from the program's own Wayland traffic: whether it bound wp_fractional_scale_manager_v1.
