@@ -592,8 +592,8 @@ bool boundFractionalScale(const std::string &traffic)
 // logical pixel of its window.
 std::vector<std::pair<int, int>> pressesIn(const std::string &traffic)
 {
-    const std::regex position(
-        R"(wl_pointer[@#]\d+\.(?:motion\(\d+|enter\(\d+, wl_surface[@#]\d+), ([-\d.]+), ([-\d.]+)\))");
+    const std::regex position(R"(wl_pointer[@#]\d+\.(?:motion\(\d+|enter\(\d+, wl_surface[@#]\d+))"
+                              R"(, ([-\d.]+), ([-\d.]+)\))");
     const std::regex press(R"(wl_pointer[@#]\d+\.button\(\d+, \d+, 272, 1\))");
     std::istringstream lines(traffic);
     std::vector<std::pair<int, int>> presses;
