@@ -55,6 +55,35 @@ private:
     TempDir m_dir{"quor-shots-"};
 };
 
+// The face of the style that a program gets on the tests' bare X server (no desktop, no platform
+// theme: Fusion), the form's background.
+inline constexpr QRgb fusionButtonFace = 0xffefefef;
+
+// The device pixels of a window's last row and last column that show another colour than `face`,
+// counted, with the first of them: "" when there are none. Only the form's background lies there,
+// and Qt may leave that row or column unpainted at some scales, black at first and stale memory
+// after.
+inline std::string edgeFault(const QImage &shot, QRgb face)
+{
+    int count = 0;
+    QPoint first;
+    const auto look = [&](int x, int y) {
+        if (shot.pixel(x, y) != face && count++ == 0)
+            first = {x, y};
+    };
+    for (int x = 0; x < shot.width(); ++x)
+        look(x, shot.height() - 1);
+    for (int y = 0; y < shot.height() - 1; ++y)
+        look(shot.width() - 1, y);
+    if (count == 0)
+        return {};
+    return std::to_string(count) + " device pixels of the last row and column of the " +
+           std::to_string(shot.width()) + " x " + std::to_string(shot.height()) +
+           " window are not the form's background, the first at (" + std::to_string(first.x()) +
+           ", " + std::to_string(first.y()) +
+           "): " + QString::number(shot.pixel(first), 16).toStdString();
+}
+
 // Leaves a screenshot in the test's working folder for a look after a failure; says where.
 inline std::string keepScreenshot(const QImage &shot, const std::string &name)
 {

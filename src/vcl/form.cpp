@@ -40,7 +40,8 @@ TForm::TForm(QWidget *parent) : QWidget(parent)
 {
     setFont(formFont());
     setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+    // It paints every device pixel of its background itself (paintEvent).
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TForm::~TForm() = default;
@@ -51,26 +52,47 @@ void TForm::Loaded()
     emit Create(this);
 }
 
-// Qt paints a widget over the device pixels that its logical rectangle, scaled and rounded, gives
-// it. Where the window's edge falls between two device pixels its backing store can have one
-// device column or row more than that (385 logical pixels at 1.1 are 423.5 device pixels: Qt 6.4
-// paints 423 and shows 424), which no widget paints and which would show whatever the memory
-// held. The form fills those itself, straight into the backing store.
+// Qt gives each widget the device pixels of its logical area scaled and rounded, and a painter
+// fills those whose centres a logical rectangle covers. Where an edge falls on half a device pixel
+// the two disagree: at 110/96 Qt 6.8 gives the form device column 412 beside Image6 (logical 360,
+// device 412.5) but fills it for no one. And where the window's edge falls between two device
+// pixels its backing store can have one device column or row more than Qt gives any widget (385
+// logical pixels at 1.1 are 423.5 device pixels: Qt 6.4 gives 423 and shows 424). Either would
+// show whatever the memory held, so the form paints its background in device pixels: all that Qt
+// gives it, and straight into the backing store the column and row past its edge.
 void TForm::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    QPaintDevice *device = painter.isActive() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!painter.isActive())
+        return;
+    const QBrush background = palette().brush(backgroundRole());
+    const QRegion given = painter.paintEngine()->systemClip();
+    if (given.isEmpty()) {
+        painter.fillRect(event->rect(), background);
+        return;
+    }
+    const QTransform toDevice = painter.deviceTransform();
+    painter.setWorldTransform(toDevice.inverted());
+    for (const QRect &area : given)
+        painter.fillRect(area, background);
+    fillPastTheEdge(painter, toDevice.mapRect(rect()),
+                    toDevice.mapRect(QRectF(event->rect())).toAlignedRect(),
+                    background.color().rgb());
+}
+
+// The device pixels of `asked` past the last column and row of `whole`, the form's area scaled and
+// rounded as Qt does: none but at the window's right and bottom edges.
+void TForm::fillPastTheEdge(const QPainter &painter, QRect whole, QRect asked, QRgb colour)
+{
+    QPaintDevice *device = painter.paintEngine()->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return;
     auto &store = *static_cast<QImage *>(device);
-    const QTransform toDevice = painter.deviceTransform();
-    const QRect painted = toDevice.mapRect(rect());
-    const QRect asked = toDevice.mapRect(QRectF(event->rect())).toAlignedRect() & store.rect();
-    const QRect pastRight(painted.right() + 1, asked.top(), asked.right() - painted.right(),
+    asked &= store.rect();
+    const QRect pastRight(whole.right() + 1, asked.top(), asked.right() - whole.right(),
                           asked.height());
-    const QRect pastBottom(asked.left(), painted.bottom() + 1, asked.width(),
-                           asked.bottom() - painted.bottom());
-    const QRgb colour = palette().color(backgroundRole()).rgb();
+    const QRect pastBottom(asked.left(), whole.bottom() + 1, asked.width(),
+                           asked.bottom() - whole.bottom());
     for (const QRect &strip : {pastRight, pastBottom})
         for (int y = strip.top(); y <= strip.bottom(); ++y)
             for (int x = strip.left(); x <= strip.right(); ++x)

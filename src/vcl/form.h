@@ -32,4 +32,5 @@ protected:
 
 private:
     void fitScrollAreaToControls();
+    void fillPastTheEdge(const QPainter &painter, QRect whole, QRect asked, QRgb colour);
 };

@@ -103,6 +103,7 @@ TEST_P(DesktopDpi, ClicksPickThePixelShownAndNothingStaysStale)
     ASSERT_NEAR(plane.width(), planeSize * factor, 1);
     ASSERT_NEAR(plane.height(), planeSize * factor, 1);
     EXPECT_TRUE(showsThePlane(shot, plane, {0, 0})) << "at start";
+    EXPECT_EQ(edgeFault(shot, fusionButtonFace), "") << "at start";
     const QPoint swatch(int(81 * factor), int(345 * factor));
 
     std::mt19937 random(seed);
@@ -150,6 +151,6 @@ TEST_P(DesktopDpi, ClicksPickThePixelShownAndNothingStaysStale)
                   << keepScreenshot(repainted, "desktop_dpi_repainted") << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(FontResolutions, DesktopDpi, testing::Values(100, 110));
+INSTANTIATE_TEST_SUITE_P(FontResolutions, DesktopDpi, testing::Values(100, 110, 150, 168));
 
 } // namespace

@@ -257,6 +257,7 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     QImage shot = camera.shootSettled();
     ASSERT_EQ(shot.size(), QSize(int(std::lround(385 * factor)), int(std::lround(400 * factor))));
     EXPECT_TRUE(showsPlaneEnlarged(shot, factor, QPoint(0, 0)));
+    EXPECT_EQ(edgeFault(shot, fusionButtonFace), "") << "at start";
 
     const int origin = int(std::lround(56 * factor));
     const int extent = int(std::lround(256 * factor));
