@@ -196,11 +196,19 @@ TEST(QuorWindow, TakesDragsOtherButtonsKeysAndCopiesFromTheFieldsMenu)
 
     // The field's menu for a read-only text: Copy, then Select All, last. Select All first, then
     // Copy by its mnemonic.
+    // Each menu's keys wait for the menu to show on the screen, and the next menu for the last one
+    // to close.
+    Camera wholeScreen(clients, "root");
+    QImage onScreen = wholeScreen.shootSettled();
     const auto fromFieldsMenu = [&](std::vector<std::string> keys) {
         pointerTo(176 + 20, 368 + 7);
-        keys.insert(keys.begin(), {"click", "3", "sleep", "0.5", "key"});
-        keys.insert(keys.end(), {"sleep", "0.3"});
+        xdotool({"click", "3"});
+        const QImage withoutMenu = onScreen;
+        onScreen = wholeScreen.shootSettled(&withoutMenu);
+        keys.insert(keys.begin(), "key");
         xdotool(keys);
+        const QImage withMenu = onScreen;
+        onScreen = wholeScreen.shootSettled(&withMenu);
     };
     fromFieldsMenu({"Up", "Return"});
     fromFieldsMenu({"c"});
