@@ -19,6 +19,8 @@
 #include "vcl/application.h"
 #include "window_checks.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
@@ -81,6 +83,7 @@ private:
     void releaseAtDevicePoint(QPointF device, Qt::MouseButton button);
     QString playRandomMove(std::mt19937 &random);
     QImage backingStore() const;
+    QString unpaintedDevicePixels();
     void repaintEveryControl();
 
     std::unique_ptr<TForm1> m_form;
@@ -315,20 +318,57 @@ void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
 
 // Every device pixel of the window is some control's or the form's, and a repaint of everything
 // paints it, the window's own last device row and column included where its edge falls between
-// two device pixels. The backing store is filled with a colour before each of two repaints: a
-// pixel that keeps both colours was painted by no one, and shows whatever the memory held.
+// two device pixels: at the designed size, and shrunk to seeded random sizes with the client area
+// scrolled to a random place, where the controls' edges fall anywhere.
 void ScaleTest::repaintPaintsEveryDevicePixel()
 {
-    QImage keptFill(m_shown.size(), QImage::Format_Mono);
-    keptFill.fill(1);
+    std::mt19937 random(testseed::seed());
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution(low, high)(random);
+    };
+    const QSize designed = m_form->size();
+    QString place = QStringLiteral("at the designed size");
+    for (int round = 0; round <= 6; ++round) {
+        const QString fault = unpaintedDevicePixels();
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at factor %1, %2, %3: %4")
+                                                 .arg(m_factor)
+                                                 .arg(QString::fromStdString(testseed::replay()))
+                                                 .arg(place, fault)));
+        m_form->resize(pick(120, designed.width()), pick(120, designed.height()));
+        QApplication::processEvents();
+        auto *scroll = m_form->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+            bar->setValue(pick(bar->minimum(), bar->maximum()));
+        QApplication::processEvents();
+        place = QStringLiteral("shrunk to %1 x %2 and scrolled to %3, %4")
+                    .arg(m_form->width())
+                    .arg(m_form->height())
+                    .arg(scroll->horizontalScrollBar()->value())
+                    .arg(scroll->verticalScrollBar()->value());
+    }
+}
+
+// The device pixels of the backing store that a repaint of everything leaves as they were: it is
+// filled with a colour before each of two repaints, and a pixel that keeps both colours was
+// painted by no one, and would show whatever the memory held.
+QString ScaleTest::unpaintedDevicePixels()
+{
+    QImage keptFill;
     for (const QRgb fill : {qRgb(1, 2, 3), qRgb(254, 253, 252)}) {
         // Qt wraps the store's memory in a new image at each paint: this one writes into it.
         auto *store = const_cast<QImage *>(backingStoreImage(*m_form));
-        QVERIFY2(store, "the window has a backing store image");
+        if (!store)
+            return QStringLiteral("the window has no backing store image");
+        if (keptFill.isNull()) {
+            keptFill = QImage(store->size(), QImage::Format_Mono);
+            keptFill.fill(1);
+        }
         store->fill(fill);
         repaintEveryControl();
         const QImage repainted = backingStore();
-        QCOMPARE(repainted.size(), keptFill.size());
+        if (repainted.size() != keptFill.size())
+            return QStringLiteral("the window changed size on a repaint");
         for (int y = 0; y < repainted.height(); ++y)
             for (int x = 0; x < repainted.width(); ++x)
                 if (repainted.pixel(x, y) != fill)
@@ -343,17 +383,17 @@ void ScaleTest::repaintPaintsEveryDevicePixel()
                     first = {x, y};
                 last = {x, y};
             }
-    QVERIFY2(count == 0,
-             qPrintable(QStringLiteral("at factor %1, %2 of the window's %3 x %4 device pixels are "
-                                       "painted by no one, from %5, %6 to %7, %8")
-                            .arg(m_factor)
-                            .arg(count)
-                            .arg(keptFill.width())
-                            .arg(keptFill.height())
-                            .arg(first.x())
-                            .arg(first.y())
-                            .arg(last.x())
-                            .arg(last.y())));
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 of the window's %2 x %3 device pixels are painted by no one, from "
+                          "%4, %5 to %6, %7")
+        .arg(count)
+        .arg(keptFill.width())
+        .arg(keptFill.height())
+        .arg(first.x())
+        .arg(first.y())
+        .arg(last.x())
+        .arg(last.y());
 }
 
 // Where the paint device is no 32-bit image (a 16-bit display, a pixmap of another format) the
