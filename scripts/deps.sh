@@ -1,40 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Quor need, when any is missing.
-# Uses apt-get directly as root, through sudo otherwise; says what to install when it can do
-# neither.
+# Installs the Debian packages that building and testing Quor need on this Debian version
+# (scripts/debian-packages.txt), when any is missing. Uses apt-get directly as root, through sudo
+# otherwise; says what to install when it can do neither.
+# Usage: deps.sh                 install what is missing here
+#        deps.sh --list VERSION  print the packages that Debian VERSION needs, one a line
 set -euo pipefail
+list="$(dirname "$0")/debian-packages.txt"
 
-packages=(
-    build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin
-    libgtest-dev libbenchmark-dev
-    # the test in a real X server, its clipboard read back with xclip
-    xvfb xdotool x11-utils imagemagick libx11-dev xclip
-    # the desktop's own font resolution (Xft.dpi) set on that server with xrdb
-    x11-xserver-utils
-    # the input-to-pixel latency benchmark, built with the release build
-    libxtst-dev
-    # the accessibility test over AT-SPI
-    python3-pyatspi at-spi2-core dbus
-    # hardening-check, and the desktop files' and the package's checks
-    devscripts desktop-file-utils appstream dpkg-dev
-    # the package's check against Debian's rules
-    lintian
-    # the test on Wayland: weston inside Xvfb, Qt's Wayland platform, the clipboard read back
-    weston
-    qt6-wayland
-    wl-clipboard
-    # the window tests under Debian's Adwaita styles
-    adwaita-qt6
-    # the metric-compatible Tahoma the window is laid out for, and tested in
-    fonts-wine
-    # the rendering tables run again as processors without AVX2 and without SSSE3, so that every
-    # build of the vectorised functions is tested
-    qemu-user
-    # the Debian package built as Debian builds it (dh), and its autopkgtest run on this machine
-    debhelper autopkgtest xauth
-)
+# The packages of the list for Debian VERSION: lines without versions, and those that name it.
+packages_for() {
+    awk -v version="$1" '
+        /^#/ || NF == 0 { next }
+        NF == 1 { print $1; next }
+        { for (i = 2; i <= NF; i++) if ($i == version) print $1 }' "$list"
+}
 
+if [ "${1:-}" = "--list" ]; then
+    packages_for "$2"
+    exit 0
+fi
+
+version=$(. /etc/os-release && echo "$VERSION_ID")
+mapfile -t packages < <(packages_for "$version")
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -54,5 +41,8 @@ else
     echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
     exit 1
 fi
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt-get (an unattended upgrade) may hold dpkg's lock for a while: wait for it.
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -qq
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Runs a command in a Debian 13 root, so that Quor is built and tested on Debian 13 from a
+# Debian 12 machine. The root is made by mmdebstrap the first time, from Debian's default
+# archive, and kept at ${XDG_CACHE_HOME:-$HOME/.cache}/quor/debian13/root; each run first installs
+# there what scripts/debian-packages.txt names and the root lacks.
+#
+# The command runs in the source tree, at its path on this machine, with a clean environment and
+# mounts of its own that end with it: /proc, /sys, /dev, a fresh /tmp, the tree, and the tree's
+# build/debian13/ over its build/, so that the CMake presets build there and leave the Debian 12
+# builds alone. The root is entered by pivot_root (bwrap), not chroot, since the kernel refuses a
+# chrooted process new user namespaces, which the package's testbed needs.
+#
+# Usage: scripts/debian13.sh COMMAND [ARGUMENT...]
+set -euo pipefail
+
+if [ $# -eq 0 ]; then
+    echo "usage: $0 COMMAND [ARGUMENT...]" >&2
+    exit 2
+fi
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo > /dev/null || {
+        echo "debian13: making and entering the Debian 13 root needs root, and sudo is missing" >&2
+        exit 1
+    }
+    exec sudo "$0" "$@"
+fi
+
+tree=$(cd "$(dirname "$0")/.." && pwd -P)
+home=$(cd ~ && pwd -P)
+cache=${XDG_CACHE_HOME:-$home/.cache}/quor/debian13
+root=$cache/root
+
+fail() {
+    echo "debian13: $*" >&2
+    exit 1
+}
+
+make_root() {
+    command -v mmdebstrap > /dev/null ||
+        fail "cannot make the Debian 13 root: mmdebstrap is missing (scripts/deps.sh installs it)"
+    local log=$cache/mmdebstrap.log
+    echo "Making the Debian 13 root in $root (log: $log)"
+    rm -rf "$root.new"
+    if ! mmdebstrap --variant=apt --include="$("$tree/scripts/deps.sh" --list 13 | paste -sd,)" \
+            trixie "$root.new" > "$log" 2>&1; then
+        tail -n 20 "$log" >&2
+        rm -rf "$root.new"
+        fail "cannot make the Debian 13 root: mmdebstrap failed (is Debian's archive reachable?)"
+    fi
+    mv "$root.new" "$root"
+}
+
+# The mounts the command sees; bwrap makes them in a mount namespace that ends with the command.
+mounts=(
+    --bind "$root" /
+    --proc /proc
+    --bind /sys /sys
+    --dev-bind /dev /dev
+    --dev-bind /dev/pts /dev/pts
+    --tmpfs /tmp
+    --ro-bind /etc/resolv.conf /etc/resolv.conf
+    --bind "$tree" "$tree"
+    --bind "$tree/build/debian13" "$tree/build"
+    # The package's testbed is kept beside the root.
+    --bind "$cache" /root/.cache/quor/debian13
+)
+# A git worktree's tree names its repository's folder, which git needs (scripts/mutants.sh).
+if [ -f "$tree/.git" ]; then
+    git_dir=$(git -C "$tree" rev-parse --path-format=absolute --git-common-dir)
+    mounts+=(--ro-bind "$git_dir" "$git_dir")
+fi
+
+in_root() {
+    bwrap "${mounts[@]}" --unshare-pid --die-with-parent --chdir "$tree" --clearenv \
+        --setenv HOME /root --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        "$@"
+}
+
+command -v bwrap > /dev/null ||
+    fail "cannot enter the Debian 13 root: bwrap is missing (scripts/deps.sh installs it)"
+mkdir -p "$cache" "$tree/build/debian13"
+# One run at a time makes the root and installs into it; commands may run side by side.
+exec 9> "$cache/lock"
+flock 9
+[ -d "$root" ] || make_root
+in_root scripts/deps.sh ||
+    fail "cannot install the Debian 13 packages into the root (is Debian's archive reachable?)"
+flock -u 9
+exec 9>&-
+
+in_root "$@"
