@@ -11,48 +11,54 @@ out=$1
 deb=$(ls "$out"/quor_*.deb)
 source_dir=$out/quor
 for tool in autopkgtest autopkgtest-virt-unshare mmdebstrap newuidmap unshare flock; do
-    command -v "$tool" > /dev/null || { echo "missing: $tool (scripts/deps.sh installs it)"; exit 1; }
+    command -v "$tool" > /dev/null ||
+        { echo "missing: $tool (scripts/deps.sh installs it)"; exit 1; }
 done
 
 . /etc/os-release
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/quor/debian$VERSION_ID
 tarball=$cache/testbed.tar
 
-# The packages the testbed starts with: those of the package's Depends and of its tests' Depends,
-# by name, and apt-utils, with which autopkgtest makes an archive of the package, so that the run
-# installs only the package itself.
-testbed_packages() {
+# What the testbed starts with: the package's Depends and its tests' Depends, each with its
+# version, and apt-utils, with which autopkgtest makes an archive of the package, so that the run
+# installs only the package itself. When a version the package needs changes (the package built
+# on a newer root), the testbed is made again.
+testbed_needs() {
     {
         echo apt-utils
         dpkg-deb --field "$deb" Depends
         awk '/^Depends:/ { sub(/^Depends:/, ""); print; more = 1; next }
              /^[ \t]/ && more { print; next }
              { more = 0 }' "$source_dir/debian/tests/control"
-    } | tr ',' '\n' | sed 's/[|(].*//; s/[[:space:]]//g' | grep -v -x -e '' -e quor | sort -u
+    } | tr ',' '\n' | sed 's/|.*//; s/^[[:space:]]*//; s/[[:space:]]*$//' |
+        grep -v -x -e '' -e quor | sort -u
 }
 
 # mmdebstrap hands its hooks a descriptor that dash can only name with one digit: the lock's
 # descriptor is closed for it, so that the one it gets stays below 10.
 make_testbed() {
-    local packages=$1
+    local needs=$1
     local log=$cache/mmdebstrap.log
+    local packages
+    packages=$(sed 's/[[:space:]]*(.*//' <<< "$needs" | paste -sd,)
     echo "making the Debian $VERSION_ID testbed $tarball (log: $log)"
-    if ! mmdebstrap --variant=apt --include="$(paste -sd, <<< "$packages")" "$VERSION_CODENAME" \
+    if ! mmdebstrap --variant=apt --include="$packages" "$VERSION_CODENAME" \
             "$cache/testbed.new.tar" > "$log" 2>&1 9>&-; then
         tail -n 20 "$log"
-        echo "cannot make the Debian $VERSION_ID testbed: mmdebstrap failed (is Debian's archive reachable?)"
+        echo "cannot make the Debian $VERSION_ID testbed: mmdebstrap failed" \
+            "(is Debian's archive reachable?)"
         exit 1
     fi
     mv "$cache/testbed.new.tar" "$tarball"
-    echo "$packages" > "$cache/testbed.packages"
+    echo "$needs" > "$cache/testbed.needs"
 }
 
 mkdir -p "$cache"
-packages=$(testbed_packages)
+needs=$(testbed_needs)
 (
     flock 9
-    if [ ! -f "$tarball" ] || [ "$packages" != "$(cat "$cache/testbed.packages" 2> /dev/null)" ]; then
-        make_testbed "$packages"
+    if [ ! -f "$tarball" ] || [ "$needs" != "$(cat "$cache/testbed.needs" 2> /dev/null)" ]; then
+        make_testbed "$needs"
     fi
 ) 9> "$cache/testbed.lock"
 
