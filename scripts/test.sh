@@ -11,15 +11,14 @@ scripts/deps.sh
 results=()
 failures=0
 part() {
-    local name=$1
+    local name=$1 start=$SECONDS result=passed
     shift
     echo "== $name"
-    if "$@"; then
-        results+=("$name: passed")
-    else
-        results+=("$name: FAILED")
+    if ! "$@"; then
+        result=FAILED
         failures=$((failures + 1))
     fi
+    results+=("$name: $result in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s")
 }
 for preset in release sanitize; do
     part "Debian 12, $preset build (build/$preset)" scripts/test_preset.sh "$preset"
