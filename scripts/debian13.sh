@@ -35,6 +35,8 @@ fail() {
     exit 1
 }
 
+# mmdebstrap hands its hooks a descriptor that dash can only name with one digit: the lock's
+# descriptor is closed for it, so that the one it gets stays below 10.
 make_root() {
     command -v mmdebstrap > /dev/null ||
         fail "cannot make the Debian 13 root: mmdebstrap is missing (scripts/deps.sh installs it)"
@@ -42,7 +44,7 @@ make_root() {
     echo "Making the Debian 13 root in $root (log: $log)"
     rm -rf "$root.new"
     if ! mmdebstrap --variant=apt --include="$("$tree/scripts/deps.sh" --list 13 | paste -sd,)" \
-            trixie "$root.new" > "$log" 2>&1; then
+            trixie "$root.new" > "$log" 2>&1 9>&-; then
         tail -n 20 "$log" >&2
         rm -rf "$root.new"
         fail "cannot make the Debian 13 root: mmdebstrap failed (is Debian's archive reachable?)"
@@ -51,9 +53,11 @@ make_root() {
 }
 
 # The mounts the command sees; bwrap makes them in a mount namespace that ends with the command.
+# /proc is this machine's: the kernel lets the package's testbed mount its own /proc in a user
+# namespace only beside a whole one, and bwrap's own covers parts of itself.
 mounts=(
     --bind "$root" /
-    --proc /proc
+    --bind /proc /proc
     --bind /sys /sys
     --dev-bind /dev /dev
     --dev-bind /dev/pts /dev/pts
@@ -70,9 +74,11 @@ if [ -f "$tree/.git" ]; then
     mounts+=(--ro-bind "$git_dir" "$git_dir")
 fi
 
+# A clean environment, with the UTF-8 locale that a Debian system gives its users and Qt wants.
 in_root() {
-    bwrap "${mounts[@]}" --unshare-pid --die-with-parent --chdir "$tree" --clearenv \
-        --setenv HOME /root --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    bwrap "${mounts[@]}" --die-with-parent --chdir "$tree" --clearenv \
+        --setenv HOME /root --setenv LANG C.UTF-8 \
+        --setenv PATH /usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         "$@"
 }
 

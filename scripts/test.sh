@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: in the release build and in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test on Debian 12, this machine, and on
+# Debian 13, in the root that scripts/debian13.sh keeps: each time in the release build and in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. A part that fails does not stop the
+# others; the last lines give each part's result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 
-jobs=$(nproc)
+results=()
+failures=0
+part() {
+    local name=$1 start=$SECONDS result=passed
+    shift
+    echo "== $name"
+    if ! "$@"; then
+        result=FAILED
+        failures=$((failures + 1))
+    fi
+    results+=("$name: $result in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s")
+}
 for preset in release sanitize; do
-    echo "== $preset build"
-    cmake --preset "$preset"
-    cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
+    part "Debian 12, $preset build (build/$preset)" scripts/test_preset.sh "$preset"
 done
+for preset in release sanitize; do
+    part "Debian 13, $preset build (build/debian13/$preset)" \
+        scripts/debian13.sh scripts/test_preset.sh "$preset"
+done
+
+echo "== Results"
+printf '%s\n' "${results[@]}"
+echo "parts: $((${#results[@]} - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -36,5 +36,5 @@ done
 # Control-flow protection is left out as for the release build, for the reason tests/CMakeLists.txt
 # gives there.
 dpkg-deb --extract "$deb" "$out/unpacked"
-hardening-check --nocfprotection "$out/unpacked/usr/bin/quor"
+"$(dirname "$0")/check_hardening.sh" --nocfprotection "$out/unpacked/usr/bin/quor"
 echo "ok: $deb"
