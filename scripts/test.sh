@@ -27,6 +27,7 @@ for preset in release sanitize; do
     part "Debian 13, $preset build (build/debian13/$preset)" \
         scripts/debian13.sh scripts/test_preset.sh "$preset"
 done
+part "Debian 12's release build on Debian 13's Qt" scripts/test_debian12_build_on_debian13.sh
 
 echo "== Results"
 printf '%s\n' "${results[@]}"
