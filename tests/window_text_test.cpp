@@ -234,9 +234,7 @@ void TextTest::followsTheDesktopPalette()
 
 void TextTest::everyStyleIsTested()
 {
-    const QStringList styles = everyStyle();
-    QVERIFY2(styles.contains("Adwaita", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
-    QVERIFY2(styles.contains("Adwaita-Dark", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
+    QVERIFY2(missingStyleFault().isEmpty(), qPrintable(missingStyleFault()));
 }
 
 void TextTest::fieldShowsItsWholeTextInEveryStyle_data()
