@@ -90,10 +90,12 @@ void WindowTestCase::cleanup()
         box->close();
 }
 
-QImage drawnAlone(const QString &text, const QFont &font)
+QImage drawnAlone(const QString &text, const QFont &font, qreal ratio)
 {
     const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 20, QImage::Format_RGB32);
+    const QSize size(metrics.horizontalAdvance(text) + 40, metrics.height() + 20);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);

@@ -105,9 +105,9 @@ QString missingStyleFault();
 // third slider's blue.
 void pickColour(TForm1 &form, const QString &text);
 
-// A text drawn alone, whole, in black on white, with room around it: the ink a control showing
-// the text whole in that font shows.
-QImage drawnAlone(const QString &text, const QFont &font);
+// A text drawn alone, whole, in black on white, with room around it, at a device pixel ratio: the
+// ink a control showing the text whole in that font shows.
+QImage drawnAlone(const QString &text, const QFont &font, qreal ratio = 1);
 
 // The colour a control stands on: its parent's background.
 QColor backgroundOf(const QWidget &control);
