@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -87,6 +88,16 @@ QRect devicePixelsOf(const QRect &logical, qreal ratio)
     return {left, top, edge(logical.right() + 1) - left, edge(logical.bottom() + 1) - top};
 }
 
+// The colour that most pixels of an area show.
+QRgb mostCommonColour(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return std::max_element(counts.cbegin(), counts.cend()).key();
+}
+
 // The size of the text's ink when drawn alone, whole, in the given font, in device pixels.
 QSize wholeInk(const QString &text, const QFont &font, qreal ratio)
 {
@@ -98,9 +109,8 @@ QSize wholeInk(const QString &text, const QFont &font, qreal ratio)
 // device pixels, in every column from `fromColumn` on, all rows: it must lie within the columns of
 // `inside`, be as wide as the whole text drawn alone in the widget's font, give or take a pixel of
 // anti-aliasing, and take as many rows; a text cut by an edge or scrolled away is narrower or
-// shorter. The `background` colour is no ink.
-QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside,
-                 QColor background)
+// shorter. The colour most of the widget shows is its paper, no ink.
+QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside)
 {
     const qreal ratio = widget.devicePixelRatioF();
     const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -109,7 +119,7 @@ QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRe
     // has a column and row more that nothing paints.
     const QRect painted = devicePixelsOf(widget.rect(), ratio);
     const int from = int(std::ceil(fromColumn * ratio));
-    const QRgb paper = background.rgb();
+    const QRgb paper = mostCommonColour(grabbed, painted);
     const QRect ink =
         inkBounds(grabbed, paper, painted & QRect(from, 0, grabbed.width(), grabbed.height()));
     const QSize whole = wholeInk(text, widget.font(), ratio);
@@ -129,24 +139,17 @@ QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRe
     return {};
 }
 
-// The colour a grab shows where a widget that paints no background of its own draws nothing: its
-// palette's window colour, which QWidget::grab fills the picture with.
-QColor grabbedPaper(const QWidget &widget)
-{
-    return widget.palette().color(QPalette::Window);
-}
-
 QString fieldInkFault(TEdit &field)
 {
     const QRect contents = fieldContents(field);
-    return inkFault(field, field.Text(), 0, contents, field.palette().color(QPalette::Base));
+    return inkFault(field, field.Text(), 0, contents);
 }
 
 // A label's caption lies within the label; a mode button's, right of its indicator, clear of
 // both the indicator and the button's right edge.
 QString captionInkFault(TLabel &label)
 {
-    return inkFault(label, label.Caption(), 0, label.rect(), grabbedPaper(label));
+    return inkFault(label, label.Caption(), 0, label.rect());
 }
 
 QString captionInkFault(TRadioButton &button)
@@ -157,7 +160,7 @@ QString captionInkFault(TRadioButton &button)
         button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
     const int fromColumn = indicator.right() + 1;
     const QRect inside(QPoint(fromColumn + 1, 0), QPoint(button.width() - 2, button.height() - 1));
-    return inkFault(button, button.Caption(), fromColumn, inside, grabbedPaper(button));
+    return inkFault(button, button.Caption(), fromColumn, inside);
 }
 
 // The colour text that takes the most room in the font: "#" and the widest pair of hexadecimal
