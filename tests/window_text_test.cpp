@@ -300,9 +300,11 @@ void TextTest::fieldShowsItsWholeTextInEveryStyle()
         QCOMPARE(field->cursorPosition(), 0);
     }
 
-    // The drawn text is as wide as the whole text drawn alone, and lies inside the contents.
+    // The drawn text is as wide as the whole text drawn alone, and lies inside the contents. Some
+    // styles (Oxygen) cross-fade a field's old text into its new one: the check waits for the
+    // field to show its text.
     field->deselect(); // the selection's colours aside, the text stands where it stood
-    QVERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
+    QTRY_VERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
 
     // Any colour text shows whole in that font, also with the cursor at its end, where a text
     // wider than the field would have scrolled its start away.
@@ -310,8 +312,8 @@ void TextTest::fieldShowsItsWholeTextInEveryStyle()
     for (int i = 0; i < 12; ++i) {
         field->setText(QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper());
         field->end(false);
-        const QString fault = fieldInkFault(*field);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault + "; " + testseed::replay().c_str()));
+        QTRY_VERIFY2(fieldInkFault(*field).isEmpty(),
+                     qPrintable(fieldInkFault(*field) + "; " + testseed::replay().c_str()));
     }
 }
 
@@ -476,7 +478,8 @@ void TextTest::styleChangedWhileShownKeepsTextsWholeAndThePictureRight()
         for (TLabel *label : form->findChildren<TLabel *>())
             if (label->isVisible())
                 QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
-        QVERIFY2(fieldInkFault(*form->Edit1).isEmpty(), qPrintable(fieldInkFault(*form->Edit1)));
+        QTRY_VERIFY2(fieldInkFault(*form->Edit1).isEmpty(),
+                     qPrintable(fieldInkFault(*form->Edit1)));
         CHECK_AGREEMENT(*form);
     }
 }
