@@ -1,4 +1,5 @@
-// The colour field and the clipboard: Copy by the standard keys and from the field's menu.
+// The colour field and the clipboard: Copy by the standard keys and from the field's menu, and a
+// double-click that selects the whole colour text.
 
 #include "window_fixture.h"
 
@@ -43,6 +44,8 @@ class FieldTest : public WindowTestCase
 private slots:
     void fieldCopiesWithTheStandardKeys();
     void fieldCopiesFromItsContextMenu();
+    void doubleClickSelectsTheWholeColourText_data();
+    void doubleClickSelectsTheWholeColourText();
 };
 
 void FieldTest::fieldCopiesWithTheStandardKeys()
@@ -75,6 +78,47 @@ void FieldTest::fieldCopiesFromItsContextMenu()
         return;
 
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#12AB34"));
+}
+
+void FieldTest::doubleClickSelectsTheWholeColourText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("character");
+    for (const QString text : {"#28C800", "#000000", "#FFFFFF", "#0AABCD"})
+        for (int character = 0; character < text.size(); ++character)
+            QTest::addRow("%s on character %d", qPrintable(text), character) << text << character;
+}
+
+// A double-click anywhere on the colour text, the "#" included, selects all of it, as the window
+// system delivers it; Copy then puts the whole text on the clipboard.
+void FieldTest::doubleClickSelectsTheWholeColourText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, character);
+    const auto form = shownForm();
+    pickColour(*form, text);
+    TEdit *field = form->Edit1;
+    QCOMPARE(field->Text(), text);
+    QApplication::clipboard()->clear();
+    // The middle of the character, where Qt draws it.
+    field->setCursorPosition(character);
+    const int left = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field->setCursorPosition(character + 1);
+    const int right = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    const QPoint device = field->mapTo(form.get(), QPoint((left + right) / 2, field->height() / 2));
+
+    int timestamp = 0;
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const bool press = type == QEvent::MouseButtonPress;
+        deliverMouseAtDevicePixel(form->windowHandle(), device, type,
+                                  press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                                  timestamp += 20);
+    }
+
+    QCOMPARE(field->selectedText(), text);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
 }
 
 int main(int argc, char **argv)

@@ -1,7 +1,10 @@
 #include "window_fixture.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleFactory>
 
 QStringList readoutTexts(const TForm1 &form)
@@ -31,6 +34,44 @@ QStringList everyStyle()
     return QStyleFactory::keys();
 }
 
+namespace {
+
+// The Debian release this runs on, as /etc/os-release numbers it ("12", "13").
+QString debianRelease()
+{
+    QFile file(QStringLiteral("/etc/os-release"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression version(QStringLiteral("^VERSION_ID=\"?([^\"\n]*)\"?$"),
+                                     QRegularExpression::MultilineOption);
+    return version.match(QString::fromUtf8(file.readAll())).captured(1);
+}
+
+} // namespace
+
+QString missingStyleFault()
+{
+    // The styles that scripts/deps.sh installs on each release: Qt's own two and Debian's
+    // adwaita-qt6, and on Debian 13 also kde-style-breeze and kde-style-oxygen-qt6.
+    const QHash<QString, QStringList> installed = {
+        {"12", {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"}},
+        {"13", {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Breeze", "Oxygen"}},
+    };
+    const QString release = debianRelease();
+    if (!installed.contains(release))
+        return QStringLiteral("no list of the styles installed for tests on Debian release \"%1\"")
+            .arg(release);
+    QStringList missing;
+    for (const QString &style : installed[release])
+        if (!everyStyle().contains(style, Qt::CaseInsensitive))
+            missing << style;
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("Qt does not load %1, which the test command installs on Debian %2; it "
+                          "finds %3")
+        .arg(missing.join(", "), release, everyStyle().join(", "));
+}
+
 void pickColour(TForm1 &form, const QString &text)
 {
     form.TrackBar3->setPosition(text.mid(5, 2).toInt(nullptr, 16));
@@ -49,14 +90,48 @@ void WindowTestCase::cleanup()
         box->close();
 }
 
-QImage drawnAlone(const QString &text, const QFont &font)
+QImage drawnAlone(const QString &text, const QFont &font, qreal ratio)
 {
     const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 20, QImage::Format_RGB32);
+    const QSize size(metrics.horizontalAdvance(text) + 40, metrics.height() + 20);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(20, 10 + metrics.ascent(), text);
     return image;
+}
+
+QColor backgroundOf(const QWidget &control)
+{
+    const QWidget &parent = *control.parentWidget();
+    return parent.palette().color(parent.backgroundRole());
+}
+
+QImage drawnUncut(const QWidget &control, qreal ratio,
+                  const std::function<void(QPainter &painter)> &draw)
+{
+    const QWidget &window = *control.window();
+    QImage picture((QSizeF(window.size()) * ratio).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(backgroundOf(control));
+    QPainter painter(&picture);
+    painter.translate(control.mapTo(&window, QPoint(0, 0)));
+    painter.setPen(control.palette().color(control.foregroundRole()));
+    painter.setFont(control.font());
+    draw(painter);
+    return picture;
+}
+
+QRect inkBounds(const QImage &picture, QRgb background, const QRect &area)
+{
+    QRect bounds;
+    const QRect searched = area & picture.rect();
+    for (int y = searched.top(); y <= searched.bottom(); ++y)
+        for (int x = searched.left(); x <= searched.right(); ++x)
+            if (picture.pixel(x, y) != background)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }

@@ -10,11 +10,15 @@
 #include "window_checks.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMessageBox>
 #include <QObject>
+#include <QPainter>
 #include <QStringList>
 #include <QStyle>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -93,13 +97,30 @@ private:
 // packages install.
 QStringList everyStyle();
 
+// What is wrong with the styles Qt finds: each style that the test command installs on this Debian
+// release must be among them. Empty when all are.
+QString missingStyleFault();
+
 // Picks the colour that the text names: in mode 1 the plane shows red across, green down and the
 // third slider's blue.
 void pickColour(TForm1 &form, const QString &text);
 
-// A text drawn alone, whole, in black on white, with room around it: the ink a control showing
-// the text whole in that font shows.
-QImage drawnAlone(const QString &text, const QFont &font);
+// A text drawn alone, whole, in black on white, with room around it, at a device pixel ratio: the
+// ink a control showing the text whole in that font shows.
+QImage drawnAlone(const QString &text, const QFont &font, qreal ratio = 1);
+
+// The colour a control stands on: its parent's background.
+QColor backgroundOf(const QWidget &control);
+
+// What `draw` paints for a control, with nothing cut off: in a picture of the whole window at the
+// device pixel ratio, on the window's background, with the painter at the control's place and set
+// up as Qt sets it up for the control's own painting.
+QImage drawnUncut(const QWidget &control, qreal ratio,
+                  const std::function<void(QPainter &painter)> &draw);
+
+// The smallest rectangle of device pixels that holds every pixel of `picture` other than
+// `background` within `area`; empty when there is none.
+QRect inkBounds(const QImage &picture, QRgb background, const QRect &area);
 
 // The base of every window test class: a Qt warning fails the running test, and an error box
 // that a test left open is closed before the next one starts.

@@ -1,9 +1,60 @@
 // The mode buttons: a switch keeps the pick, the checked one does nothing, the arrow keys step
-// them; and changes made while the window is minimised.
+// them; changes made while the window is minimised; and their indicators whole and apart in every
+// style.
 
 #include "window_fixture.h"
 
 #include <QSignalSpy>
+#include <QStyleOptionButton>
+
+namespace {
+
+// A button's style option as the button paints with it: QRadioButton's own, which it keeps
+// protected.
+struct OptionOf : QRadioButton
+{
+    using QRadioButton::initStyleOption;
+};
+
+// What is wrong with a mode button's indicator as the window shows it: it must show exactly what
+// `style` draws for it alone, and the style must draw it inside the button. Gives the indicator's
+// device pixels in `shownAt`.
+QString indicatorFault(const QImage &screen, const TRadioButton &button, const QStyle &style,
+                       qreal ratio, QRect &shownAt)
+{
+    QStyleOptionButton option;
+    (button.*&OptionOf::initStyleOption)(&option);
+    option.rect = style.subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+    const QImage alone = drawnUncut(button, ratio, [&](QPainter &painter) {
+        style.drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &painter, &button);
+    });
+    shownAt = inkBounds(alone, backgroundOf(button).rgb(), alone.rect());
+    const QRect buttonArea = shownDeviceRect(button, button.size(), ratio);
+    if (!buttonArea.contains(shownAt))
+        return QStringLiteral("%1's style draws its indicator on device pixels %2, %3 to %4, %5, "
+                              "outside the button's %6, %7 to %8, %9")
+            .arg(button.objectName())
+            .arg(shownAt.left())
+            .arg(shownAt.top())
+            .arg(shownAt.right())
+            .arg(shownAt.bottom())
+            .arg(buttonArea.left())
+            .arg(buttonArea.top())
+            .arg(buttonArea.right())
+            .arg(buttonArea.bottom());
+    for (int y = shownAt.top(); y <= shownAt.bottom(); ++y)
+        for (int x = shownAt.left(); x <= shownAt.right(); ++x)
+            if (screen.pixel(x, y) != alone.pixel(x, y))
+                return QStringLiteral("%1's indicator shows %2 at device pixel %3, %4, where its "
+                                      "style draws %5")
+                    .arg(button.objectName(), QColor(screen.pixel(x, y)).name())
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(alone.pixel(x, y)).name());
+    return {};
+}
+
+} // namespace
 
 class ModeTest : public WindowTestCase
 {
@@ -15,6 +66,10 @@ private slots:
     void arrowKeysStepTheModeButtons_data();
     void arrowKeysStepTheModeButtons();
     void changesWhileMinimisedShowOnRestore();
+    void everyStyleIsTested();
+    void indicatorsShowWholeAndApart_data();
+    void indicatorsShowWholeAndApart();
+    void indicatorsFollowTheDesktopStyle();
 };
 
 void ModeTest::switchingModeKeepsThePick()
@@ -103,6 +158,73 @@ void ModeTest::changesWhileMinimisedShowOnRestore()
     if (fault.isEmpty())
         fault = screenDisagreement(*form, WindowState{2, 99, 200, 17});
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void ModeTest::everyStyleIsTested()
+{
+    QVERIFY2(missingStyleFault().isEmpty(), qPrintable(missingStyleFault()));
+}
+
+void ModeTest::indicatorsShowWholeAndApart_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("mode");
+    for (const QString &style : everyStyle())
+        for (const int mode : {1, 2, 3})
+            QTest::addRow("%s mode %d", qPrintable(style), mode) << style << mode;
+}
+
+// The three indicators, one checked, show whole as their style draws them, none over another.
+void ModeTest::indicatorsShowWholeAndApart()
+{
+    QFETCH(QString, style);
+    QFETCH(int, mode);
+    const StyleInUse inUse(style);
+    const auto form = shownForm();
+    TRadioButton *const buttons[] = {form->RadioButton1, form->RadioButton2, form->RadioButton3};
+    buttons[mode - 1]->setChecked(true);
+    CHECK_AGREEMENT(*form); // lets the window paint
+    const QImage &screen = *backingStoreImage(*form);
+    const qreal ratio = form->devicePixelRatioF();
+
+    QList<QRect> shown;
+    for (const TRadioButton *button : buttons) {
+        QRect shownAt;
+        const QString fault = indicatorFault(screen, *button, *button->style(), ratio, shownAt);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (const QRect &other : shown)
+            QVERIFY2(!other.intersects(shownAt),
+                     qPrintable(QStringLiteral("%1's indicator, device rows %2..%3, overlaps the "
+                                               "one above it, rows %4..%5")
+                                    .arg(button->objectName())
+                                    .arg(shownAt.top())
+                                    .arg(shownAt.bottom())
+                                    .arg(other.top())
+                                    .arg(other.bottom())));
+        shown << shownAt;
+    }
+}
+
+// The desktop's style changes under the shown window, to one whose indicator the buttons cannot
+// hold and back to one whose indicator they can, which they then show.
+void ModeTest::indicatorsFollowTheDesktopStyle()
+{
+    const StyleInUse atStart("Windows");
+    const auto form = shownForm();
+    for (const char *style : {"Adwaita", "Windows"}) {
+        QApplication::setStyle(style);
+        CHECK_AGREEMENT(*form); // lets the window paint
+        const QImage &screen = *backingStoreImage(*form);
+        for (const TRadioButton *button :
+             {form->RadioButton1, form->RadioButton2, form->RadioButton3}) {
+            const QStyle &drawing =
+                QString(style) == "Windows" ? *QApplication::style() : *button->style();
+            QRect shownAt;
+            const QString fault =
+                indicatorFault(screen, *button, drawing, form->devicePixelRatioF(), shownAt);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString(style) + ": " + fault));
+        }
+    }
 }
 
 int main(int argc, char **argv)

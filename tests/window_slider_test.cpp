@@ -1,10 +1,16 @@
-// The sliders: keys, a drag on the third, the wheel, and clicks on their tracks in every style.
+// The sliders: keys, a drag on the third, the wheel, and in every style their thumbs whole and
+// over the plane's lines, and clicks on every row of their tracks.
 
+#include "oracle.h"
 #include "window_fixture.h"
 
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -14,6 +20,148 @@ void sendWheel(QWidget *widget, int notches)
     QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
+}
+
+// A slider's style option as the slider paints with it: QSlider's own, which it keeps protected.
+struct OptionOf : QSlider
+{
+    using QSlider::initStyleOption;
+};
+
+QStyleOptionSlider paintedOption(const QSlider &slider)
+{
+    QStyleOptionSlider option;
+    (slider.*&OptionOf::initStyleOption)(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    return option;
+}
+
+// The slider as its style draws it with nothing cut off.
+QImage drawnUncut(const QSlider &slider, qreal ratio)
+{
+    return drawnUncut(slider, ratio, [&](QPainter &painter) {
+        const QStyleOptionSlider option = paintedOption(slider);
+        slider.style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, &slider);
+    });
+}
+
+// What is wrong with the slider as the window shows it: it must show what its style draws for it
+// with nothing cut off, so the style must draw nothing outside the device pixels the slider fills.
+QString cutFault(const QImage &screen, const QSlider &slider, qreal ratio)
+{
+    const QImage uncut = drawnUncut(slider, ratio);
+    const QRect area = shownDeviceRect(slider, slider.size(), ratio);
+    const QRgb background = backgroundOf(slider).rgb();
+    for (int y = 0; y < uncut.height(); ++y)
+        for (int x = 0; x < uncut.width(); ++x) {
+            const QRgb drawn = uncut.pixel(x, y);
+            if (!area.contains(x, y) && drawn != background)
+                return QStringLiteral("its style draws it beyond its device pixels, at %1, %2")
+                    .arg(x)
+                    .arg(y);
+            if (area.contains(x, y) && screen.pixel(x, y) != drawn)
+                return QStringLiteral("device pixel %1, %2 shows %3 where its style draws %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(screen.pixel(x, y)).name(), QColor(drawn).name());
+        }
+    return {};
+}
+
+// A slider's device pixels in a picture of the window, read along its track: `along` from its
+// minimum's end, `across` from its left or top side.
+class DeviceTrack
+{
+public:
+    DeviceTrack(const QImage &picture, const QSlider &slider, qreal ratio)
+        : m_picture(picture), m_area(shownDeviceRect(slider, slider.size(), ratio)),
+          m_upright(slider.orientation() == Qt::Vertical), m_background(backgroundOf(slider).rgb())
+    {
+    }
+
+    int length() const { return m_upright ? m_area.height() : m_area.width(); }
+    int thickness() const { return m_upright ? m_area.width() : m_area.height(); }
+    // The window's device pixel at a place on the track.
+    QPoint devicePixel(int along, int across) const
+    {
+        return m_area.topLeft() + (m_upright ? QPoint(across, along) : QPoint(along, across));
+    }
+    bool ink(int along, int across) const
+    {
+        return m_picture.pixel(devicePixel(along, across)) != m_background;
+    }
+    // The window's device coordinate of a place along the track.
+    double windowAlong(double along) const
+    {
+        return along + (m_upright ? m_area.top() : m_area.left());
+    }
+
+private:
+    const QImage &m_picture;
+    QRect m_area;
+    bool m_upright;
+    QRgb m_background;
+};
+
+// First and last of a run of device pixels, and the coordinate of its centre.
+struct Run
+{
+    int first = 0;
+    int last = -1;
+
+    double centre() const { return (first + last + 1) / 2.0; }
+};
+
+// The groove: the rows (across) that carry ink along three quarters of the track or more.
+std::optional<Run> grooveRows(const DeviceTrack &track)
+{
+    std::optional<Run> groove;
+    for (int across = 0; across < track.thickness(); ++across) {
+        int inked = 0;
+        for (int along = 0; along < track.length(); ++along)
+            inked += track.ink(along, across);
+        if (4 * inked >= 3 * track.length()) {
+            if (!groove)
+                groove = Run{across, across};
+            groove->last = across;
+        }
+    }
+    return groove;
+}
+
+// The thumb: the places along the track with ink on any row outside the groove.
+std::optional<Run> thumbPlaces(const DeviceTrack &track, Run groove)
+{
+    std::optional<Run> thumb;
+    for (int along = 0; along < track.length(); ++along)
+        for (int across = 0; across < track.thickness(); ++across)
+            if ((across < groove.first || across > groove.last) && track.ink(along, across)) {
+                if (!thumb)
+                    thumb = Run{along, along};
+                thumb->last = along;
+                break;
+            }
+    return thumb;
+}
+
+// The window's device pixels that show the plane's column (or row) `line`, by the oracle.
+Run planeLine(int line, qreal ratio)
+{
+    const oracle::DeviceSpan plane = oracle::deviceSpan(56, oracle::planeSize, ratio);
+    Run run{plane.first + plane.extent, plane.first - 1};
+    for (int offset = 0; offset < plane.extent; ++offset)
+        if (oracle::shownPixel(offset, oracle::planeSize, plane.extent) == line) {
+            run.first = std::min(run.first, plane.first + offset);
+            run.last = std::max(run.last, plane.first + offset);
+        }
+    return run;
+}
+
+// Every style Qt finds, with each slider in it.
+void addStyleAndSliderColumns()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("slider");
 }
 
 } // namespace
@@ -28,8 +176,11 @@ private slots:
     void draggingTheThirdSliderRefillsThePlaneAtEveryStep();
     void wheelMovesTheThumbTheWayItTurns_data();
     void wheelMovesTheThumbTheWayItTurns();
-    void clickOnTheTrackBesideTheThumbMovesItThatWay_data();
-    void clickOnTheTrackBesideTheThumbMovesItThatWay();
+    void everyStyleIsTested();
+    void thumbShowsWholeOverItsPlaneLine_data();
+    void thumbShowsWholeOverItsPlaneLine();
+    void clickOnEveryRowBesideTheThumbPages_data();
+    void clickOnEveryRowBesideTheThumbPages();
 };
 
 void SliderTest::keysStepTheSliders_data()
@@ -147,10 +298,69 @@ void SliderTest::wheelMovesTheThumbTheWayItTurns()
     QCOMPARE(changes.count(), 2);
 }
 
-void SliderTest::clickOnTheTrackBesideTheThumbMovesItThatWay_data()
+void SliderTest::everyStyleIsTested()
 {
-    QTest::addColumn<QString>("style");
-    QTest::addColumn<QString>("slider");
+    QVERIFY2(missingStyleFault().isEmpty(), qPrintable(missingStyleFault()));
+}
+
+void SliderTest::thumbShowsWholeOverItsPlaneLine_data()
+{
+    addStyleAndSliderColumns();
+    QTest::addColumn<int>("position");
+    for (const QString &style : everyStyle())
+        for (const char *slider : {"TrackBar1", "TrackBar2", "TrackBar3"})
+            for (const int position : {0, 128, 255})
+                QTest::addRow("%s %s at %d", qPrintable(style), slider, position)
+                    << style << QString(slider) << position;
+}
+
+// Each slider shows its thumb whole and its groove centred across it, and the thumb's centre
+// stands over the plane's column (the third slider's, over the bars' row) that its position
+// names, within a device pixel: where the crosshair stands at that position.
+void SliderTest::thumbShowsWholeOverItsPlaneLine()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, slider);
+    QFETCH(int, position);
+    const StyleInUse inUse(style);
+    const auto form = shownForm();
+    auto *trackBar = form->findChild<TTrackBar *>(slider);
+    trackBar->setPosition(position);
+    form->Edit1->setFocus(); // some styles draw the focus along the whole track
+    CHECK_AGREEMENT(*form);  // lets the window paint
+    const QImage &screen = *backingStoreImage(*form);
+    const qreal ratio = form->devicePixelRatioF();
+
+    const QString cut = cutFault(screen, *trackBar, ratio);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+
+    const DeviceTrack track(screen, *trackBar, ratio);
+    const std::optional<Run> groove = grooveRows(track);
+    QVERIFY2(groove, "no groove along the track");
+    QVERIFY2(std::abs(groove->centre() - track.thickness() / 2.0) <= 1,
+             qPrintable(QStringLiteral("the groove lies on device rows %1..%2 of %3 across")
+                            .arg(groove->first)
+                            .arg(groove->last)
+                            .arg(track.thickness())));
+    const std::optional<Run> thumb = thumbPlaces(track, *groove);
+    QVERIFY2(thumb, "no thumb beside the groove");
+    const double thumbCentre = track.windowAlong(thumb->centre());
+    const Run line = planeLine(position, ratio);
+    QVERIFY2(std::abs(thumbCentre - line.centre()) <= 1,
+             qPrintable(QStringLiteral("the thumb covers device pixels %1..%2, centre %3; the "
+                                       "plane's line %4 covers %5..%6, centre %7")
+                            .arg(track.windowAlong(thumb->first))
+                            .arg(track.windowAlong(thumb->last))
+                            .arg(thumbCentre)
+                            .arg(position)
+                            .arg(line.first)
+                            .arg(line.last)
+                            .arg(line.centre())));
+}
+
+void SliderTest::clickOnEveryRowBesideTheThumbPages_data()
+{
+    addStyleAndSliderColumns();
     QTest::addColumn<bool>("towardsMaximum");
     for (const QString &style : everyStyle())
         for (const char *slider : {"TrackBar1", "TrackBar2", "TrackBar3"})
@@ -160,10 +370,9 @@ void SliderTest::clickOnTheTrackBesideTheThumbMovesItThatWay_data()
                     << style << QString(slider) << towardsMaximum;
 }
 
-// A left click on the track a little way past the thumb moves the thumb towards the click: a page
-// of 10 in the styles that page, to the place clicked in those that jump
-// (SH_Slider_AbsoluteSetButtons), never past it.
-void SliderTest::clickOnTheTrackBesideTheThumbMovesItThatWay()
+// A left click on the track a little way past the thumb, on any device row across the slider,
+// moves the thumb a page of 10 towards the click, as the window system delivers it.
+void SliderTest::clickOnEveryRowBesideTheThumbPages()
 {
     QFETCH(QString, style);
     QFETCH(QString, slider);
@@ -171,28 +380,34 @@ void SliderTest::clickOnTheTrackBesideTheThumbMovesItThatWay()
     const StyleInUse inUse(style);
     const auto form = shownForm();
     auto *trackBar = form->findChild<TTrackBar *>(slider);
-    trackBar->setPosition(128);
-    const QPoint thumb = sliderHandleCentre(trackBar);
-    QSignalSpy changes(trackBar, &TTrackBar::Change);
+    const qreal ratio = form->devicePixelRatioF();
+    const QImage &screen = *backingStoreImage(*form);
+    const DeviceTrack track(screen, *trackBar, ratio);
+    // 40 pixels from the thumb at 128: along the track from the minimum's end, 7 + 128 ± 40.
+    const int along = int(std::lround((7 + 128 + (towardsMaximum ? 40 : -40)) * ratio));
+    const int expected = towardsMaximum ? 138 : 118;
 
-    // Which way on the screen is towards 255: right on the lying slider, down on the upright ones.
-    const QPoint step = trackBar->orientation() == Qt::Horizontal ? QPoint(1, 0) : QPoint(0, 1);
-    const int distance = 40;
-    const QPoint click = thumb + step * (towardsMaximum ? distance : -distance);
-    QTest::mouseClick(trackBar, Qt::LeftButton, {}, click);
-
-    const int moved = trackBar->Position() - 128;
-    const bool jumps =
-        trackBar->style()->styleHint(QStyle::SH_Slider_AbsoluteSetButtons) & Qt::LeftButton;
-    QVERIFY2(towardsMaximum ? moved > 0 : moved < 0, qPrintable(QString("moved %1").arg(moved)));
-    if (jumps)
-        QVERIFY2(std::abs(sliderHandleCentre(trackBar).x() - click.x()) +
-                         std::abs(sliderHandleCentre(trackBar).y() - click.y()) <=
-                     2,
-                 "the thumb stands under the click");
-    else
-        QCOMPARE(std::abs(moved), 10);
-    QCOMPARE(changes.count(), 1);
+    QStringList idle;
+    int timestamp = 0;
+    for (int across = 0; across < track.thickness(); ++across) {
+        trackBar->setPosition(128);
+        QSignalSpy changes(trackBar, &TTrackBar::Change);
+        const QPoint device = track.devicePixel(along, across);
+        deliverMouseAtDevicePixel(form->windowHandle(), device, QEvent::MouseButtonPress,
+                                  Qt::LeftButton, Qt::LeftButton, timestamp += 500);
+        deliverMouseAtDevicePixel(form->windowHandle(), device, QEvent::MouseButtonRelease,
+                                  Qt::NoButton, Qt::LeftButton, timestamp += 10);
+        if (trackBar->Position() != expected || changes.count() != 1)
+            idle << QStringLiteral("%1 (to %2, %3 changes)")
+                        .arg(across)
+                        .arg(trackBar->Position())
+                        .arg(changes.count());
+    }
+    QVERIFY2(idle.isEmpty(),
+             qPrintable(QStringLiteral("of %1 device rows across, these do not page to %2: %3")
+                            .arg(track.thickness())
+                            .arg(expected)
+                            .arg(idle.join(", "))));
     CHECK_AGREEMENT(*form);
 }
 

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -74,65 +76,80 @@ QRect fieldContents(const QLineEdit &field)
     return field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
 }
 
-// The first and last columns of an image that hold any pixel other than the background.
-std::pair<int, int> inkColumns(const QImage &image, QRgb background)
+// The device pixels that Qt fills for a rectangle of a widget's logical pixels: those whose
+// centres lie inside it.
+QRect devicePixelsOf(const QRect &logical, qreal ratio)
 {
-    int first = image.width();
-    int last = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    return {first, last};
+    const auto edge = [ratio](int logicalEdge) {
+        return int(std::floor(logicalEdge * ratio + 0.5));
+    };
+    const int left = edge(logical.left());
+    const int top = edge(logical.top());
+    return {left, top, edge(logical.right() + 1) - left, edge(logical.bottom() + 1) - top};
 }
 
-// How wide the text's ink is when drawn alone, whole, in the given font.
-int inkWidth(const QString &text, const QFont &font)
+// The colour that most pixels of an area show.
+QRgb mostCommonColour(const QImage &image, const QRect &area)
 {
-    const auto [first, last] = inkColumns(drawnAlone(text, font), qRgb(255, 255, 255));
-    return last - first + 1;
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return std::max_element(counts.cbegin(), counts.cend()).key();
 }
 
-// What is wrong with a text as a widget shows it. Its ink is looked for on the grabbed widget in
-// every column from `fromColumn` on, all rows: it must lie within the columns of `inside` and be
-// as wide as the whole text drawn alone in the widget's font, give or take a pixel of
-// anti-aliasing; a text cut by an edge or scrolled away is narrower. `background` shows no ink.
-QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside,
-                 QPoint background)
+// The size of the text's ink when drawn alone, whole, in the given font, in device pixels.
+QSize wholeInk(const QString &text, const QFont &font, qreal ratio)
 {
+    const QImage alone = drawnAlone(text, font, ratio);
+    return inkBounds(alone, qRgb(255, 255, 255), alone.rect()).size();
+}
+
+// What is wrong with a text as a widget shows it. Its ink is looked for on the grabbed widget, in
+// device pixels, in every column from `fromColumn` on, all rows: it must lie within the columns of
+// `inside`, be as wide as the whole text drawn alone in the widget's font, give or take a pixel of
+// anti-aliasing, and take as many rows; a text cut by an edge or scrolled away is narrower or
+// shorter. The colour most of the widget shows is its paper, no ink.
+QString inkFault(QWidget &widget, const QString &text, int fromColumn, const QRect &inside)
+{
+    const qreal ratio = widget.devicePixelRatioF();
     const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage searched =
-        grabbed.copy(fromColumn, 0, grabbed.width() - fromColumn, grabbed.height());
-    auto [first, last] = inkColumns(searched, grabbed.pixel(background));
-    first += fromColumn;
-    last += fromColumn;
-    const int whole = inkWidth(text, widget.font());
-    if (first > last || first < inside.left() || last > inside.right() ||
-        std::abs((last - first + 1) - whole) > 1)
-        return QStringLiteral("%1 shows \"%2\" with ink at columns %3..%4, the room is %5..%6 "
-                              "and the whole text %7 px wide")
+    const QRect room = devicePixelsOf(inside, ratio);
+    // Only the device pixels Qt fills for the widget are searched: at a fractional ratio the grab
+    // has a column and row more that nothing paints.
+    const QRect painted = devicePixelsOf(widget.rect(), ratio);
+    const int from = int(std::ceil(fromColumn * ratio));
+    const QRgb paper = mostCommonColour(grabbed, painted);
+    const QRect ink =
+        inkBounds(grabbed, paper, painted & QRect(from, 0, grabbed.width(), grabbed.height()));
+    const QSize whole = wholeInk(text, widget.font(), ratio);
+    if (ink.isEmpty() || ink.left() < room.left() || ink.right() > room.right() ||
+        std::abs(ink.width() - whole.width()) > 1 || ink.height() != whole.height())
+        return QStringLiteral("%1 shows \"%2\" with ink on device columns %3..%4 and rows %5..%6, "
+                              "the room is columns %7..%8 and the whole text %9 x %10")
             .arg(widget.objectName(), text)
-            .arg(first)
-            .arg(last)
-            .arg(inside.left())
-            .arg(inside.right())
-            .arg(whole);
+            .arg(ink.left())
+            .arg(ink.right())
+            .arg(ink.top())
+            .arg(ink.bottom())
+            .arg(room.left())
+            .arg(room.right())
+            .arg(whole.width())
+            .arg(whole.height());
     return {};
 }
 
 QString fieldInkFault(TEdit &field)
 {
     const QRect contents = fieldContents(field);
-    return inkFault(field, field.Text(), 0, contents, contents.topRight());
+    return inkFault(field, field.Text(), 0, contents);
 }
 
 // A label's caption lies within the label; a mode button's, right of its indicator, clear of
 // both the indicator and the button's right edge.
 QString captionInkFault(TLabel &label)
 {
-    return inkFault(label, label.Caption(), 0, label.rect(), label.rect().topRight());
+    return inkFault(label, label.Caption(), 0, label.rect());
 }
 
 QString captionInkFault(TRadioButton &button)
@@ -143,7 +160,7 @@ QString captionInkFault(TRadioButton &button)
         button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
     const int fromColumn = indicator.right() + 1;
     const QRect inside(QPoint(fromColumn + 1, 0), QPoint(button.width() - 2, button.height() - 1));
-    return inkFault(button, button.Caption(), fromColumn, inside, button.rect().topRight());
+    return inkFault(button, button.Caption(), fromColumn, inside);
 }
 
 // The colour text that takes the most room in the font: "#" and the widest pair of hexadecimal
@@ -234,9 +251,7 @@ void TextTest::followsTheDesktopPalette()
 
 void TextTest::everyStyleIsTested()
 {
-    const QStringList styles = everyStyle();
-    QVERIFY2(styles.contains("Adwaita", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
-    QVERIFY2(styles.contains("Adwaita-Dark", Qt::CaseInsensitive), qPrintable(styles.join(", ")));
+    QVERIFY2(missingStyleFault().isEmpty(), qPrintable(missingStyleFault()));
 }
 
 void TextTest::fieldShowsItsWholeTextInEveryStyle_data()
@@ -285,9 +300,11 @@ void TextTest::fieldShowsItsWholeTextInEveryStyle()
         QCOMPARE(field->cursorPosition(), 0);
     }
 
-    // The drawn text is as wide as the whole text drawn alone, and lies inside the contents.
+    // The drawn text is as wide as the whole text drawn alone, and lies inside the contents. Some
+    // styles (Oxygen) cross-fade a field's old text into its new one: the check waits for the
+    // field to show its text.
     field->deselect(); // the selection's colours aside, the text stands where it stood
-    QVERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
+    QTRY_VERIFY2(fieldInkFault(*field).isEmpty(), qPrintable(fieldInkFault(*field)));
 
     // Any colour text shows whole in that font, also with the cursor at its end, where a text
     // wider than the field would have scrolled its start away.
@@ -295,8 +312,8 @@ void TextTest::fieldShowsItsWholeTextInEveryStyle()
     for (int i = 0; i < 12; ++i) {
         field->setText(QString("#%1").arg(random.bounded(1 << 24), 6, 16, QChar('0')).toUpper());
         field->end(false);
-        const QString fault = fieldInkFault(*field);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault + "; " + testseed::replay().c_str()));
+        QTRY_VERIFY2(fieldInkFault(*field).isEmpty(),
+                     qPrintable(fieldInkFault(*field) + "; " + testseed::replay().c_str()));
     }
 }
 
@@ -461,13 +478,14 @@ void TextTest::styleChangedWhileShownKeepsTextsWholeAndThePictureRight()
         for (TLabel *label : form->findChildren<TLabel *>())
             if (label->isVisible())
                 QVERIFY2(captionInkFault(*label).isEmpty(), qPrintable(captionInkFault(*label)));
-        QVERIFY2(fieldInkFault(*form->Edit1).isEmpty(), qPrintable(fieldInkFault(*form->Edit1)));
+        QTRY_VERIFY2(fieldInkFault(*form->Edit1).isEmpty(),
+                     qPrintable(fieldInkFault(*form->Edit1)));
         CHECK_AGREEMENT(*form);
     }
 }
 
 // After every change, wider, narrower or as wide, each readout label takes the size a plain label
-// with its font and text takes, at the place it was laid out.
+// with its font, margins and text takes, at the place it was laid out.
 void TextTest::readoutLabelsSizeToTheirTexts()
 {
     const auto form = shownForm();
@@ -483,6 +501,7 @@ void TextTest::readoutLabelsSizeToTheirTexts()
         for (int i = 0; i < 6; ++i) {
             QLabel plain(labels[i]->Caption());
             plain.setFont(labels[i]->font());
+            plain.setContentsMargins(labels[i]->contentsMargins());
             plain.adjustSize();
             QVERIFY2(labels[i]->size() == plain.size() && labels[i]->pos() == places[i],
                      qPrintable(QStringLiteral("%1, step %2: %3 showing \"%4\" stands at "
@@ -499,7 +518,7 @@ void TextTest::readoutLabelsSizeToTheirTexts()
 }
 
 // The first frame already shows every label at its caption's size: a plain label's, with the
-// same font and text, laid out as the window is shown, before anything is painted.
+// same font, margins and text, laid out as the window is shown, before anything is painted.
 void TextTest::labelsTakeTheirCaptionsSizeBeforeTheFirstPaint()
 {
     const auto form = NewForm<TForm1>();
@@ -507,6 +526,7 @@ void TextTest::labelsTakeTheirCaptionsSizeBeforeTheFirstPaint()
     for (const TLabel *label : form->findChildren<TLabel *>()) {
         QLabel plain(label->Caption());
         plain.setFont(label->font());
+        plain.setContentsMargins(label->contentsMargins());
         plain.adjustSize();
         QVERIFY2(label->size() == plain.size(),
                  qPrintable(QStringLiteral("%1 showing \"%2\" is %3 x %4, a plain label %5 x %6")

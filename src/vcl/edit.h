@@ -5,12 +5,15 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 // A one-line text field. Qt's line edit already gives the standard editing keys and context
-// menu, and selects its whole text when entered by the keyboard.
+// menu, and selects its whole text when entered by the keyboard. A double-click selects the whole
+// text too: the field shows one value, which Qt's word selection would cut at its punctuation (the
+// "#" of a colour text).
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -51,6 +54,14 @@ protected:
             applyColor();
         if (event->type() == QEvent::StyleChange)
             followStyle();
+    }
+
+    // Qt's own handling first, which also lets a third click select the line.
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            selectAll();
     }
 
     bool event(QEvent *event) override

@@ -3,13 +3,16 @@
 #include "vcl/fit.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QMargins>
+#include <QSet>
 #include <algorithm>
 #include <climits>
 
 // A text that sizes itself to its caption (AutoSize), keeping its top-left corner, in the form's
-// font.
+// font, with room for every row of its ink.
 class TLabel : public QLabel
 {
     Q_OBJECT
@@ -47,6 +50,12 @@ public:
             texts = inOneRoom(captions, narrowest);
         }
         fitTogether(labels, texts);
+        QStringList shown;
+        for (const TextRoom &text : std::as_const(texts))
+            shown << text.text;
+        const QMargins overhang = inkOverhang(labels.front()->font(), shown);
+        for (TLabel *label : labels)
+            label->setContentsMargins(overhang);
     }
 
 protected:
@@ -61,10 +70,12 @@ protected:
     // polished, else when it is.
     void changeEvent(QEvent *event) override
     {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        const bool resized =
+            event->type() == QEvent::FontChange || event->type() == QEvent::ContentsRectChange;
+        if (resized || event->type() == QEvent::StyleChange)
             m_sizes.clear();
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange && isPolished(*this))
+        if (resized && isPolished(*this))
             followCaptionSize();
     }
 
@@ -77,6 +88,26 @@ protected:
     }
 
 private:
+    // How far the ink of the texts reaches above the font's ascent and below its descent, which a
+    // label as tall as the font would cut off: at a low font resolution (Tahoma at 8 points and
+    // 72 dots per inch) the hinted glyphs stand a row taller than the ascent the font reports.
+    static QMargins inkOverhang(const QFont &font, const QStringList &texts)
+    {
+        const QFontMetrics metrics(font);
+        QSet<QChar> measured;
+        int above = 0;
+        int below = 0;
+        for (const QString &text : texts)
+            for (const QChar c : text)
+                if (!measured.contains(c)) {
+                    measured.insert(c);
+                    const QRect ink = metrics.boundingRect(c);
+                    above = std::max(above, -ink.top() - metrics.ascent());
+                    below = std::max(below, ink.bottom() + 1 - metrics.descent());
+                }
+        return {0, above, 0, below};
+    }
+
     // From the label's left edge to the nearest control to its right that shares any of its rows.
     int room() const
     {

@@ -2,8 +2,10 @@
 
 #include "vcl/fit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 namespace {
@@ -37,12 +39,24 @@ int captionRoom(const TRadioButton &button)
     return button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button).width();
 }
 
+bool indicatorFits(const TRadioButton &button, const QStyle &style)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    return button.rect().contains(
+        style.subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button));
+}
+
 } // namespace
 
 TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     connect(this, &QAbstractButton::toggled, this, &TRadioButton::checkedChanged);
+    // A button that draws with a style of its own hears nothing when the desktop's style changes;
+    // its parent does.
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 void TRadioButton::setCaption(const QString &caption)
@@ -54,9 +68,32 @@ void TRadioButton::setCaption(const QString &caption)
 
 bool TRadioButton::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
+        followApplicationStyle();
         fitGroup();
+    }
     return QRadioButton::event(event);
+}
+
+bool TRadioButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::StyleChange)
+        followApplicationStyle();
+    return false;
+}
+
+// The desktop's style, or Fusion where the desktop's indicator does not fit the button.
+void TRadioButton::followApplicationStyle()
+{
+    if (indicatorFits(*this, *QApplication::style())) {
+        if (testAttribute(Qt::WA_SetStyle))
+            setStyle(nullptr);
+        return;
+    }
+    if (!m_fittingStyle)
+        m_fittingStyle.reset(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (style() != m_fittingStyle.get())
+        setStyle(m_fittingStyle.get());
 }
 
 void TRadioButton::fitGroup()

@@ -3,6 +3,7 @@
 #include "vcl/types.h"
 
 #include <QSlider>
+#include <memory>
 
 // A slider whose position grows to the right, or downwards when it stands upright.
 //
@@ -17,8 +18,18 @@
 // moves the thumb of an upright slider the way it turns (wheel-up moves it up); on a horizontal
 // slider wheel-up moves it to the right, as Qt's sliders do.
 //
-// The mouse works it with the left button alone. Presses and releases of the other buttons go on
-// to the window, as over a label (some styles would make the middle button jump the thumb).
+// The mouse works it with the left button alone. A click on the track beside the thumb, on any row
+// across it, moves the thumb a page towards the click, in every style. Presses and releases of the
+// other buttons go on to the window, as over a label (some styles would make the middle button
+// jump the thumb). A press on the control's last device row or column, which Qt's rounding of the
+// pointer gives the parent at some display scales, is the control's too.
+//
+// It moves its thumb one pixel for every step: the thumb is as long as the track is longer than
+// the range, so that at the minimum it stands at the track's start and at the maximum at its end,
+// and its centre at position v stands v pixels from where it stood at the minimum. It draws in
+// Fusion, in the desktop's colours: the desktop's own styles cut their thumbs in the 15 pixels the
+// form gives a track bar (Adwaita's round thumb is 24 pixels across; Windows draws its thumb's
+// edge half a device pixel outside the control at a display scale of 1.5).
 class TTrackBar : public QSlider
 {
     Q_OBJECT
@@ -38,6 +49,7 @@ signals:
     void Change(TObject *Sender);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -46,5 +58,11 @@ private:
     void takeUserStep();
     void fireChange();
 
+    bool ownsPixelUnder(const QMouseEvent &event) const;
+    bool takeFromParent(QMouseEvent &event);
+
     bool m_assigningPosition = false;
+    // Whether the parent holds the mouse after a press that was this control's.
+    bool m_pressTakenFromParent = false;
+    std::unique_ptr<QStyle> m_style;
 };
