@@ -111,7 +111,7 @@ void FieldTest::doubleClickSelectsTheWholeColourText()
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                     QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         const bool press = type == QEvent::MouseButtonPress;
-        deliverMouseAtDevicePixel(form->windowHandle(), device, type,
+        deliverMouseAtDevicePoint(form->windowHandle(), device, type,
                                   press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
                                   timestamp += 20);
     }

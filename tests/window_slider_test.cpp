@@ -393,9 +393,9 @@ void SliderTest::clickOnEveryRowBesideTheThumbPages()
         trackBar->setPosition(128);
         QSignalSpy changes(trackBar, &TTrackBar::Change);
         const QPoint device = track.devicePixel(along, across);
-        deliverMouseAtDevicePixel(form->windowHandle(), device, QEvent::MouseButtonPress,
+        deliverMouseAtDevicePoint(form->windowHandle(), device, QEvent::MouseButtonPress,
                                   Qt::LeftButton, Qt::LeftButton, timestamp += 500);
-        deliverMouseAtDevicePixel(form->windowHandle(), device, QEvent::MouseButtonRelease,
+        deliverMouseAtDevicePoint(form->windowHandle(), device, QEvent::MouseButtonRelease,
                                   Qt::NoButton, Qt::LeftButton, timestamp += 10);
         if (trackBar->Position() != expected || changes.count() != 1)
             idle << QStringLiteral("%1 (to %2, %3 changes)")
