@@ -7,11 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 built=build/release/src/quor
-tests=build/debian13/release/tests/x11/x11_tests
+tests=build/debian13/release/tests/display/x11/x11_tests
 for file in "$built" "$tests"; do
     [ -x "$file" ] || { echo "missing: $file (the Debian 12 and Debian 13 release builds make it)"; exit 1; }
 done
 # Inside the root the tree's build/ is build/debian13/.
 cp "$built" build/debian13/release/quor-built-on-debian12
 exec scripts/debian13.sh env QUOR_EXECUTABLE="$PWD/build/release/quor-built-on-debian12" \
-    build/release/tests/x11/x11_tests --gtest_filter='Factors/ScaledWindow.*:FontResolutions/DesktopDpi.*'
+    build/release/tests/display/x11/x11_tests --gtest_filter='Factors/ScaledWindow.*:FontResolutions/DesktopDpi.*'

@@ -2,7 +2,7 @@
 // Xvfb, the program connected to weston only. xdotool moves the X pointer and presses keys in
 // weston's X window, which weston hands on as Wayland input; screenshots of the X screen show what
 // weston composed. At output scale 1 and 2 every pixel of the plane is compared with the test
-// oracle's (tests/oracle.h), through a click, a drag that leaves the plane, a mode change and a
+// oracle's (tests/common/oracle.h), through a click, a drag that leaves the plane, a mode change and a
 // copy of the colour text, read back with wl-paste.
 
 #include "oracle.h"

@@ -216,13 +216,6 @@ void TextFitTest::labelFollowsACaptionSetThroughQt()
                             .arg(whole.width())));
 }
 
-int main(int argc, char **argv)
-{
-    qtwarnings::exitOnUnexpected();
-    TApplication application(argc, argv);
-    application.Initialize();
-    TextFitTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(TextFitTest)
 
 #include "text_fit_test.moc"

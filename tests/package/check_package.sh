@@ -33,7 +33,7 @@ echo "Recommends: $recommends"
 for package in qt6-wayland fonts-wine; do
     grep -q "$package" <<< "$recommends" || { echo "the package does not recommend $package"; exit 1; }
 done
-# Control-flow protection is left out as for the release build, for the reason tests/CMakeLists.txt
+# Control-flow protection is left out as for the release build, for the reason tests/package/CMakeLists.txt
 # gives there.
 dpkg-deb --extract "$deb" "$out/unpacked"
 "$(dirname "$0")/check_hardening.sh" --nocfprotection "$out/unpacked/usr/bin/quor"

@@ -28,7 +28,7 @@ WindowState stateOfControls(const TForm1 &form);
 // and the crosshair's place hold the state; the plane is the fill for its mode and third slider
 // with the crosshair drawn once at the picked point; the swatch and the readout show the plane's
 // colour there; the six bars carry the mode's ramps. Every expected pixel and text comes from
-// tests/oracle.h. Returns an empty string when all holds, otherwise what does not.
+// tests/common/oracle.h. Returns an empty string when all holds, otherwise what does not.
 QString disagreement(TForm1 &form, const WindowState &expected);
 // The same, for the state that the controls hold.
 QString disagreement(TForm1 &form);

@@ -1,7 +1,7 @@
 // Drives the real window with a long, seeded random mix of what a user and the window system can
 // do, keeps its own account of what each event must do to the picked point, the mode and the
 // third slider, and after every event checks the window against that account and against the
-// pictures and texts of tests/oracle.h.
+// pictures and texts of tests/common/oracle.h.
 //
 // Usage: random_events [--events N] [--seed S]
 // Without --seed the seed is QUOR_TEST_SEED's, or a fresh one; it is printed, and a failure prints

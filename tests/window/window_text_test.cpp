@@ -538,9 +538,6 @@ void TextTest::labelsTakeTheirCaptionsSizeBeforeTheFirstPaint()
     }
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<TextTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(TextTest)
 
 #include "window_text_test.moc"

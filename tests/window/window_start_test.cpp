@@ -151,9 +151,6 @@ void StartTest::commandLineChangesNothing()
     CHECK_AGREEMENT(*form);
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<StartTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(StartTest)
 
 #include "window_start_test.moc"

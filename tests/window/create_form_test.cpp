@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "qt_warnings.h"
+#include "test_main.h"
 #include "vcl/application.h"
 
 #include <QTest>
@@ -46,14 +47,6 @@ void CreateFormTest::createFormStoresTheReferenceBeforeOnCreate()
     QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, Form1);
 }
 
-int main(int argc, char **argv)
-{
-    qtwarnings::exitOnUnexpected();
-    int applicationArgc = 1;
-    TApplication application(applicationArgc, argv);
-    application.Initialize();
-    CreateFormTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(CreateFormTest)
 
 #include "create_form_test.moc"

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "oracle.h"
 #include "qt_warnings.h"
+#include "test_main.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
@@ -121,14 +122,6 @@ void DoubleClickTest::secondPressOfADoubleClickStartsAPickLikeAnyPress()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-int main(int argc, char **argv)
-{
-    qtwarnings::exitOnUnexpected();
-    int applicationArgc = 1;
-    TApplication application(applicationArgc, argv);
-    application.Initialize();
-    DoubleClickTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(DoubleClickTest)
 
 #include "double_click_test.moc"

@@ -121,9 +121,6 @@ void FieldTest::doubleClickSelectsTheWholeColourText()
     QCOMPARE(QApplication::clipboard()->text(), text);
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<FieldTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(FieldTest)
 
 #include "window_field_test.moc"

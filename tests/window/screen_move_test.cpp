@@ -1,11 +1,12 @@
 // A window moved between two screens of different scale, as from a laptop to a monitor and back:
-// Qt's offscreen platform with two screens side by side (tests/two_screens.json), the second
+// Qt's offscreen platform with two screens side by side (two_screens.json), the second
 // scaled by 2 (QT_SCREEN_SCALE_FACTORS). On each screen, after each move, the plane must be what
 // the test oracle says, device pixel by device pixel, and a release must pick the pixel under it.
 
 #include "Unit1.h"
 #include "oracle.h"
 #include "qt_warnings.h"
+#include "test_main.h"
 #include "test_seed.h"
 #include "vcl/application.h"
 #include "window_checks.h"
@@ -107,11 +108,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QUOR_TWO_SCREENS);
     qputenv("QT_SCREEN_SCALE_FACTORS", "Laptop=1;Monitor=2");
-    qtwarnings::exitOnUnexpected();
-    TApplication application(argc, argv);
-    application.Initialize();
-    ScreenMoveTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runWindowTests<ScreenMoveTest>(argc, argv);
 }
 
 #include "screen_move_test.moc"

@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "qt_warnings.h"
+#include "test_main.h"
 #include "vcl/application.h"
 #include "window_checks.h"
 
@@ -132,19 +133,3 @@ private slots:
     void init();
     void cleanup();
 };
-
-// Runs the test object's functions with the application made as the program's main makes it.
-template <class Test> int runWindowTests(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qtwarnings::exitOnUnexpected();
-    // The program takes no command line; what Qt would make of one must not reach the window.
-    char reverse[] = "-reverse";
-    int applicationArgc = 2;
-    char *applicationArgv[] = {argv[0], reverse, nullptr};
-    TApplication application(applicationArgc, applicationArgv);
-    application.Initialize();
-    Test test;
-    return QTest::qExec(&test, argc, argv);
-}

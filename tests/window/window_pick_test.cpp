@@ -186,9 +186,6 @@ void PickTest::cancelledPressPicksNothing()
     CHECK_AGREEMENT(*form);
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<PickTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(PickTest)
 
 #include "window_pick_test.moc"

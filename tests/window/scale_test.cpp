@@ -15,6 +15,7 @@
 #include "Unit1.h"
 #include "oracle.h"
 #include "qt_warnings.h"
+#include "test_main.h"
 #include "test_seed.h"
 #include "vcl/application.h"
 #include "window_checks.h"
@@ -428,11 +429,7 @@ int main(int argc, char **argv)
         --argc;
         ++argv;
     }
-    qtwarnings::exitOnUnexpected();
-    TApplication application(argc, argv);
-    application.Initialize();
-    ScaleTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runWindowTests<ScaleTest>(argc, argv);
 }
 
 #include "scale_test.moc"

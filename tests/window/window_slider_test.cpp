@@ -411,9 +411,6 @@ void SliderTest::clickOnEveryRowBesideTheThumbPages()
     CHECK_AGREEMENT(*form);
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<SliderTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(SliderTest)
 
 #include "window_slider_test.moc"

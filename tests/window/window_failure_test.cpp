@@ -186,9 +186,6 @@ void FailureTest::everyStepFailingInAReleaseShowsOneBox()
     CHECK_AGREEMENT(*form);
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<FailureTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(FailureTest)
 
 #include "window_failure_test.moc"

@@ -227,9 +227,6 @@ void ModeTest::indicatorsFollowTheDesktopStyle()
     }
 }
 
-int main(int argc, char **argv)
-{
-    return runWindowTests<ModeTest>(argc, argv);
-}
+QUOR_WINDOW_TEST_MAIN(ModeTest)
 
 #include "window_mode_test.moc"
