@@ -7,8 +7,8 @@
 // The window icon's images as the build stores them in the program (tools/rawicon writes them),
 // in the form a pixmap holds, so that giving the window its icon decodes nothing at start: this
 // header, then width × height pixels row by row, each a 32-bit ARGB word premultiplied by its
-// alpha (QImage::Format_ARGB32_Premultiplied), all in the byte order of the machine that built
-// the program, which is the machine that runs it.
+// alpha (QImage::Format_ARGB32_Premultiplied), all in the byte order of the machine that builds
+// the program, which runs tools/rawicon itself and so must be of the target's byte order.
 struct RawIconHeader
 {
     std::uint32_t width = 0;
