@@ -5,9 +5,11 @@
 #
 #   scripts/startup_count.sh [quor] [minimal_window]
 #
-# Both default to the release build's. Each program runs on Qt's offscreen platform with a home
-# folder of its own; it is idle once its processor time has not grown for two seconds, and is
-# then ended (callgrind writes its counts as the process ends). Needs valgrind.
+# Both default to the release build's. Each program runs on Qt's offscreen platform unless
+# QT_QPA_PLATFORM says otherwise (QT_QPA_PLATFORM=xcb with DISPLAY set for an X server, where the
+# window icon is sent; offscreen it never is), with a home folder of its own; it is idle once its
+# processor time has not grown for two seconds, and is then ended (callgrind writes its counts as
+# the process ends). Needs valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +31,7 @@ processor_ticks() { # user and system time of process $1, in clock ticks
 # Runs $2 under callgrind until it is idle; the counts go to $work/$1.out.
 count() {
     mkdir -p "$work/home-$1"
-    HOME="$work/home-$1" QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind \
+    HOME="$work/home-$1" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} valgrind --tool=callgrind \
         --callgrind-out-file="$work/$1.out" "$2" >"$work/$1.log" 2>&1 &
     local pid=$! last=-1 now
     while now=$(processor_ticks "$pid") && [ "$now" != "$last" ] && [ "$now" != gone ]; do
@@ -57,6 +59,6 @@ awk -v q="$quor_total" -v b="$baseline_total" 'BEGIN {
 }'
 echo
 echo "largest items of quor's start (inclusive instructions):"
-items='TForm::TForm\(|TForm1::ReadDescription|Ui_TForm1::setupUi|TForm1::fitTextGroups|fontFitting\(|TRadioButton::fitGroup|QFontDatabase::addApplicationFont\(|FcInitLoadConfigAndFonts|QFontDatabasePrivate::load\(|TImage::setPicture|identifyToDesktop|QIcon::addFile|QGuiApplication::setWindowIcon|QImageReader::read\(\)|TForm1::FormCreate|QApplication::QApplication|TApplication::Run|TLabel::followCaptionSize|TLabel::event|TRadioButton::event|TLabel::FitTogether|QFontInfo::family|QLineEdit::QLineEdit\('
+items='TForm::TForm\(|TForm1::ReadDescription|Ui_TForm1::setupUi|TForm1::fitTextGroups|fontFitting\(|TRadioButton::fitGroup|QFontDatabase::addApplicationFont\(|FcInitLoadConfigAndFonts|QFontDatabasePrivate::load\(|TImage::setPicture|identifyToDesktop|rawIconImage|QIcon::addFile|QGuiApplication::setWindowIcon|QXcbWindow::setWindowIcon|QWidgetPrivate::setWindowIcon_sys|QImageReader::read\(\)|TForm1::FormCreate|QApplication::QApplication|TApplication::Run|TLabel::followCaptionSize|TLabel::event|TRadioButton::event|TLabel::FitTogether|QFontInfo::family|QLineEdit::QLineEdit\('
 grep -E "$items" "$work/quor.annotated" | sed -E 's/ \[.*//; s/\(([0-9. ]+%)\)//; s/\?\?\?://' |
-    awk '{ count = $1; $1 = ""; printf "  %12s %s\n", count, $0 }' | head -30
+    awk '{ count = $1; $1 = ""; printf "  %12s %s\n", count, $0 }' | head -40

@@ -1,13 +1,12 @@
-// Writes an icon image as the program holds it in memory, so that the window icon costs no
-// decoding at start: its width and its height, 4 bytes each, then its pixels row by row, each a
-// 32-bit ARGB value premultiplied by its alpha (QImage::Format_ARGB32_Premultiplied, the form a
-// pixmap holds), in the byte order of the machine that builds it.
+// Writes an icon image as the program holds it in memory, in the format src/qt/rawicon.h
+// describes and reads, so that the window icon costs no decoding at start.
 //
 // Usage: rawicon INPUT.png OUTPUT
 
+#include "qt/rawicon.h"
+
 #include <QFile>
 #include <QImage>
-#include <cstdint>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -22,10 +21,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
+    const RawIconHeader header{std::uint32_t(image.width()), std::uint32_t(image.height())};
+    if (header.width > rawIconLargestSide || header.height > rawIconLargestSide) {
+        std::fprintf(stderr, "%s: %s is larger than %u pixels a side\n", argv[0], argv[1],
+                     unsigned(rawIconLargestSide));
+        return 1;
+    }
     QFile out(QString::fromLocal8Bit(argv[2]));
-    const std::uint32_t size[] = {std::uint32_t(image.width()), std::uint32_t(image.height())};
-    bool written = out.open(QIODevice::WriteOnly) &&
-                   out.write(reinterpret_cast<const char *>(size), sizeof size) == sizeof size;
+    bool written =
+        out.open(QIODevice::WriteOnly) &&
+        out.write(reinterpret_cast<const char *>(&header), sizeof header) == sizeof header;
     for (int y = 0; written && y < image.height(); ++y)
         written = out.write(reinterpret_cast<const char *>(image.constScanLine(y)),
                             4 * image.width()) == 4 * image.width();

@@ -16,9 +16,15 @@ tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$out/q
     || { tail -n 40 "$out/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 deb=$(ls "$out"/quor_*.deb)
 contents=$(dpkg-deb --contents "$deb")
+# Every size of the icon is in the theme: the window carries only those up to 64 px, and launchers
+# and larger views take the rest from here.
+theme_icons=()
+for size in 16 24 32 48 64 128 256; do
+    theme_icons+=("./usr/share/icons/hicolor/${size}x${size}/apps/org.quor.Quor.png")
+done
 for path in ./usr/bin/quor ./usr/share/applications/org.quor.Quor.desktop \
             ./usr/share/metainfo/org.quor.Quor.metainfo.xml \
-            ./usr/share/icons/hicolor/256x256/apps/org.quor.Quor.png \
+            ./usr/share/icons/hicolor/scalable/apps/org.quor.Quor.svg "${theme_icons[@]}" \
             ./usr/share/man/man1/quor.1.gz ./usr/share/doc/quor/changelog.gz \
             ./usr/share/doc/quor/copyright; do
     grep -q " $path\$" <<< "$contents" || { echo "missing from the package: $path"; exit 1; }

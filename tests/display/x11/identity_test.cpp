@@ -1,12 +1,14 @@
 // What the desktop reads off the program's X window to tell whose window it is: WM_CLASS, which a
 // desktop matches with the desktop file's StartupWMClass; _NET_WM_ICON, the icon of the title bar
-// and the task switcher; and the message that ends the launcher's startup notification.
+// and the task switcher, in the sizes those ask for and no larger; and the message that ends the
+// launcher's startup notification.
 
 #include <QImage>
 #include <QString>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 // Brings in Xlib, whose macros must come after every other header.
 #include "x11_session.h"
@@ -187,15 +189,25 @@ TEST(QuorWindowIdentity, CarriesTheDesktopFilesClassTheIconAndEndsItsStartupNoti
     EXPECT_EQ(wmClass(x.get(), window).second, startupClass)
         << "WM_CLASS's class name is what the desktop matches with StartupWMClass";
 
+    // The window carries the sizes that window lists, task switchers and title bars read off it,
+    // each as the build drew it, and nothing larger: the 256-pixel image (256 KiB of pixels sent
+    // at every start) stays in the icon theme, where launchers take it.
     const std::map<int, QImage> icons = windowIcons(x.get(), window);
+    const std::vector<int> carried{16, 24, 32, 48, 64};
+    std::vector<int> sent;
+    for (const auto &[size, image] : icons)
+        sent.push_back(size);
+    EXPECT_EQ(sent, carried) << "the sizes of the images in _NET_WM_ICON";
+    EXPECT_FALSE(icons.contains(256)) << "_NET_WM_ICON carries the 256-pixel image";
     const fs::path drawn = environmentValue("QUOR_ICON_DIR");
-    for (const int size : {16, 32, 48}) {
+    for (const int size : carried) {
         const std::string png =
             (drawn / (std::to_string(size) + "x" + std::to_string(size)) / "org.quor.Quor.png")
                 .string();
         const QImage expected(QString::fromStdString(png));
         ASSERT_FALSE(expected.isNull()) << "cannot read " << png;
         ASSERT_TRUE(icons.contains(size)) << "_NET_WM_ICON has no " << size << " px image";
+        EXPECT_EQ(icons.at(size).height(), size) << size << " px wide";
         EXPECT_TRUE(sameIcon(icons.at(size), expected)) << size << " px, against " << png;
     }
 
