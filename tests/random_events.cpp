@@ -508,7 +508,7 @@ int main(int argc, char **argv)
         if (fault.isEmpty() && screenCheckDue)
             fault = coverage.check(*form, player.expected(), screenCheckDue);
         if (fault.isEmpty() && i == options.events && !coverage.lastWasWhole())
-            fault = QStringLiteral("at the designed size the screen comparison saw only part of "
+            fault = QStringLiteral("at the designed size the screen comparison saw only some of "
                                    "the pictures: ") +
                     coverage.summary();
         if (!fault.isEmpty()) {
