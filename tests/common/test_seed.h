@@ -1,7 +1,9 @@
 #pragma once
 
-// The one seed of a run of randomised tests: QUOR_TEST_SEED when it is set, so that a failed run
-// can be played again, and a fresh one otherwise. Each test prints replay() with its failures.
+// The seeds of a run of randomised tests. Each randomised test runs the suite's named seeds, the
+// same in every run so that a fault one run catches every run catches, and one fresh seed, printed,
+// for the cases the named ones miss. QUOR_TEST_SEED, when it is set, replaces them all, so that a
+// failed run can be played again. Each test prints replay() with its failures.
 
 #include <charconv>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testseed {
 
@@ -26,6 +29,9 @@ inline std::optional<std::uint32_t> parse(std::string_view text)
         return std::nullopt;
     return value;
 }
+
+// The seeds every run plays; fixed, so that a pass of one run is a pass of every run.
+inline constexpr std::uint32_t namedSeeds[] = {20261215, 2718281828, 577};
 
 // A malformed QUOR_TEST_SEED ends the program with status 2: a run with another seed than the one
 // asked for would replay nothing.
@@ -47,9 +53,36 @@ inline std::uint32_t seed()
 }
 
 // How to run the same random choices again.
+inline std::string replay(std::uint32_t value)
+{
+    return std::string(variable) + "=" + std::to_string(value);
+}
 inline std::string replay()
 {
-    return std::string(variable) + "=" + std::to_string(seed());
+    return replay(seed());
+}
+
+struct Seed
+{
+    std::uint32_t value = 0;
+    std::string name; // "named seed 577", "fresh seed 123456", "QUOR_TEST_SEED=123456"
+};
+
+// The named seeds and then seed(), fresh, printed once; or QUOR_TEST_SEED's seed alone.
+inline std::vector<Seed> seeds()
+{
+    if (std::getenv(variable))
+        return {{seed(), replay()}};
+    static const bool printed = [] {
+        std::printf("fresh seed %u of this run; replay with %s\n", seed(), replay().c_str());
+        return std::fflush(stdout) == 0;
+    }();
+    static_cast<void>(printed);
+    std::vector<Seed> all;
+    for (const std::uint32_t value : namedSeeds)
+        all.push_back({value, "named seed " + std::to_string(value)});
+    all.push_back({seed(), "fresh seed " + std::to_string(seed())});
+    return all;
 }
 
 } // namespace testseed

@@ -235,6 +235,8 @@ private:
         }
     }
 
+public:
+    // Brings the window back to its designed size, where it shows every control unscrolled.
     void restoreDesignedSize()
     {
         m_form.showNormal();
@@ -242,6 +244,7 @@ private:
         QApplication::processEvents();
     }
 
+private:
     // Hands a mouse event to Qt as the window system does: somewhere inside the device pixel at
     // `planeOffset` from the plane's first one, as a real pointer lands between pixels, and Qt
     // divides it by the display's scale.
@@ -310,8 +313,10 @@ private:
         return *positions[index];
     }
 
-    // Where a drag leaves the thumb depends on the style's geometry, which no rule states: the
-    // dragged slider's new position is taken as it is, and only it may have moved.
+    // The thumb is as long as the track is longer than the range, so it moves one pixel a step:
+    // dragged from its centre, it leaves the slider at its position when pressed plus the last
+    // move's distance along the track (rightwards across, downwards down), within 0 to 255. The
+    // release point does not move it.
     QString dragSlider()
     {
         const int index = sliderIndex();
@@ -319,15 +324,20 @@ private:
         const QPoint start = sliderHandleCentre(dragged);
         QTest::mousePress(dragged, Qt::LeftButton, {}, start);
         const int steps = pick(1, 6);
-        for (int i = 0; i < steps; ++i)
-            QTest::mouseMove(dragged, start + QPoint(pick(-300, 300), pick(-300, 300)));
+        QPoint last;
+        for (int i = 0; i < steps; ++i) {
+            last = QPoint(pick(-300, 300), pick(-300, 300));
+            QTest::mouseMove(dragged, start + last);
+        }
         QTest::mouseRelease(dragged, Qt::LeftButton, {},
                             start + QPoint(pick(-50, 50), pick(-50, 50)));
-        expectedPosition(index) = dragged->Position();
-        return QStringLiteral("drag of %1 in %2 steps to %3")
+        // TrackBar1 lies across, the other two stand.
+        const int along = index == 0 ? last.x() : last.y();
+        expectedPosition(index) = std::clamp(expectedPosition(index) + along, 0, 255);
+        return QStringLiteral("drag of %1 in %2 steps, the last %3 pixels along the track")
             .arg(dragged->objectName())
             .arg(steps)
-            .arg(dragged->Position());
+            .arg(along);
     }
 
     QString keyOnSlider()
@@ -404,6 +414,62 @@ private:
     int m_timestamp = 1 << 30;
 };
 
+// The screen comparisons of a run and how much of the pictures each saw.
+class ScreenCoverage
+{
+public:
+    // Compares the screen when the window shows some of its pictures; otherwise says why not and
+    // leaves the comparison `due`. A repaint of everything must change no device pixel.
+    QString check(TForm1 &form, const WindowState &expected, bool &due)
+    {
+        const ScreenComparison screen = compareScreen(form, expected);
+        if (screen.nothingShown) {
+            ++(form.isMinimized() ? m_minimised : m_noPicture);
+            return {};
+        }
+        if (!screen.fault.isEmpty())
+            return screen.fault;
+        due = false;
+        ++m_checks;
+        m_compared += screen.compared;
+        m_pictured += screen.pictured;
+        m_fewest = std::min(m_fewest, double(screen.compared) / double(screen.pictured));
+        m_lastWhole = screen.compared == screen.pictured;
+        m_whole += m_lastWhole;
+        return repaintChanges(form);
+    }
+
+    // Whether the last comparison saw every device pixel of every picture.
+    bool lastWasWhole() const { return m_lastWhole; }
+
+    QString summary() const
+    {
+        return QStringLiteral("screen comparisons: %1, %2 of them of every picture's every device "
+                              "pixel; %3 of %4 device pixels of the pictures compared (%5 %, the "
+                              "fewest %6 % in one); put off while minimised %7 times, while "
+                              "showing no picture %8 times; the whole backing store equal to a "
+                              "repaint of everything at each")
+            .arg(m_checks)
+            .arg(m_whole)
+            .arg(m_compared)
+            .arg(m_pictured)
+            .arg(m_pictured ? 100.0 * double(m_compared) / double(m_pictured) : 0.0, 0, 'f', 1)
+            .arg(m_checks ? 100.0 * m_fewest : 0.0, 0, 'f', 1)
+            .arg(m_minimised)
+            .arg(m_noPicture);
+    }
+
+private:
+    long m_checks = 0;
+    long m_whole = 0;
+    long m_compared = 0;
+    long m_pictured = 0;
+    double m_fewest = 1;
+    long m_minimised = 0;
+    long m_noPicture = 0;
+    bool m_lastWhole = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -422,23 +488,29 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     EventPlayer player(*form, options.seed);
     std::deque<QString> recent;
-    // The screen is compared every 25 events, or as soon after as the window is shown again, and
-    // after the last event, for which a minimised window is restored.
+    // The screen is compared every 25 events, or as soon after as the window is shown again and
+    // shows some of its pictures, and after the last event, for which the window is brought back
+    // to its designed size, unscrolled, so that every device pixel of every picture is compared at
+    // least once. Each comparison also compares the whole backing store with a repaint of
+    // everything. The counts say how much each comparison saw.
     constexpr long screenCheckEvery = 25;
     bool screenCheckDue = false;
+    ScreenCoverage coverage;
     for (long i = 1; i <= options.events; ++i) {
         recent.push_back(player.playOne());
         if (recent.size() > 12)
             recent.pop_front();
-        if (i == options.events && form->isMinimized())
-            form->showNormal();
+        if (i == options.events)
+            player.restoreDesignedSize();
         QApplication::processEvents();
         QString fault = disagreement(*form, player.expected());
         screenCheckDue = screenCheckDue || i % screenCheckEvery == 0 || i == options.events;
-        if (fault.isEmpty() && screenCheckDue && !form->isMinimized()) {
-            fault = screenDisagreement(*form, player.expected());
-            screenCheckDue = false;
-        }
+        if (fault.isEmpty() && screenCheckDue)
+            fault = coverage.check(*form, player.expected(), screenCheckDue);
+        if (fault.isEmpty() && i == options.events && !coverage.lastWasWhole())
+            fault = QStringLiteral("at the designed size the screen comparison saw only some of "
+                                   "the pictures: ") +
+                    coverage.summary();
         if (!fault.isEmpty()) {
             std::printf("FAILED after event %ld of seed %u (--seed %u or %s=%u): %s\nexpected "
                         "%s\nthe last events:\n",
@@ -451,6 +523,7 @@ int main(int argc, char **argv)
         if (i == options.events / 10)
             std::printf("peak RSS after %ld events (10 %%): %ld KiB\n", i, peakRssKiB());
     }
+    std::printf("%s\n", qPrintable(coverage.summary()));
     std::printf("peak RSS after %ld events (100 %%): %ld KiB\n", options.events, peakRssKiB());
     std::printf("%ld events, seed %u, violations 0\n", options.events, options.seed);
     return 0;

@@ -6,11 +6,10 @@
 // The releases here take that same path (qt_handleMouseEvent, as QTest uses it, with the position
 // device pixel / factor), so what is tested is what a user's click produces.
 //
-// What the window shows is read back from its backing store, not computed: at start the plane is
-// red across and green down with blue 0, so each device pixel names the plane pixel it shows
-// (inverted where the start crosshair covers it, which the blue byte gives away). Where the plane
-// lies is the test oracle's device span, which also holds where 56 times the factor falls between
-// two device pixels (1.1, 1.2, a desktop's Xft.dpi of 100 or 110).
+// What a release must pick and what each device pixel must show come from the test oracle alone:
+// its device span, which also holds where 56 times the factor falls between two device pixels
+// (1.1, 1.2, a desktop's Xft.dpi of 100 or 110), and its enlargement of a picture over that span.
+// The randomised checks run the suite's named seeds and one fresh seed, each a row of its own.
 
 #include "Unit1.h"
 #include "oracle.h"
@@ -24,6 +23,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -32,35 +32,28 @@ namespace {
 
 constexpr int planeSize = 256;
 
-// The plane pixel a start-state colour belongs to: red is the column, green the row, blue 0; the
-// crosshair shows the inverse, blue 255.
-QPoint planePixelOf(QRgb shown)
+oracle::Colour colourOf(QRgb pixel)
 {
-    if (qBlue(shown) == 255)
-        return {255 - qRed(shown), 255 - qGreen(shown)};
-    return {qRed(shown), qGreen(shown)};
+    return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
 }
 
-// The device pixels at which two pictures of the window differ, with the first of them.
-QString differences(const QImage &shown, const QImage &repainted)
+// One row of a randomised test per seed the suite runs.
+void addSeedRows()
 {
-    if (shown.size() != repainted.size())
-        return QStringLiteral("the window changed size on a repaint");
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != repainted.pixel(x, y) && count++ == 0)
-                first = {x, y};
-    if (count == 0)
-        return {};
-    return QStringLiteral("%1 device pixels differ from a full repaint, the first at %2, %3: "
-                          "shown %4, repainted %5")
-        .arg(count)
-        .arg(first.x())
-        .arg(first.y())
-        .arg(shown.pixel(first), 8, 16, QLatin1Char('0'))
-        .arg(repainted.pixel(first), 8, 16, QLatin1Char('0'));
+    QTest::addColumn<unsigned>("seed");
+    for (const testseed::Seed &seed : testseed::seeds())
+        QTest::newRow(seed.name.c_str()) << unsigned(seed.value);
+}
+
+// What a key on a position slider makes of its position: Right one more, Left one less, PageDown
+// ten more, PageUp ten less, kept within 0 to 255.
+int positionAfterKey(int position, Qt::Key key)
+{
+    const int step = key == Qt::Key_Right      ? 1
+                     : key == Qt::Key_Left     ? -1
+                     : key == Qt::Key_PageDown ? 10
+                                               : -10;
+    return std::clamp(position + step, 0, 255);
 }
 
 } // namespace
@@ -75,17 +68,22 @@ private slots:
     void paintShowsEveryPlanePixelInOrder();
     void releasePicksThePixelShownUnderThePointer_data();
     void releasePicksThePixelShownUnderThePointer();
+    void releaseBetweenDevicePixelsPicksThePixelThatContainsIt_data();
     void releaseBetweenDevicePixelsPicksThePixelThatContainsIt();
+    void screenEqualsAFullRepaintAfterRandomMoves_data();
     void screenEqualsAFullRepaintAfterRandomMoves();
+    void repaintPaintsEveryDevicePixel_data();
     void repaintPaintsEveryDevicePixel();
+    void shrunkAndScrolledWindowShowsNoStalePixel_data();
+    void shrunkAndScrolledWindowShowsNoStalePixel();
     void painterPathShowsEveryPictureExactly();
 
 private:
     void releaseAtDevicePoint(QPointF device, Qt::MouseButton button);
-    QString playRandomMove(std::mt19937 &random);
+    QString playRandomMove(std::mt19937 &random, WindowState &expected);
+    QString shrinkAndScroll(std::mt19937 &random, QSize designed);
     QImage backingStore() const;
     QString unpaintedDevicePixels();
-    void repaintEveryControl();
 
     std::unique_ptr<TForm1> m_form;
     QImage m_shown;
@@ -122,40 +120,40 @@ QImage ScaleTest::backingStore() const
     return store ? store->copy() : QImage();
 }
 
-// Repaints the whole window, every control itself: a repaint of the window alone leaves out the
-// controls that paint every pixel of their own (Qt's opaque widgets).
-void ScaleTest::repaintEveryControl()
-{
-    m_form->repaint();
-    for (QWidget *control : m_form->findChildren<QWidget *>())
-        control->repaint();
-}
-
-// Every plane pixel shows, in order, along both axes: none hidden, none out of place; and the
-// device pixels just before and after the plane show the form, not a plane pixel.
+// Every plane pixel shows, in order, along both axes, as the oracle enlarges the plane: none
+// hidden, none out of place; and the device pixels just before and after the plane show the form,
+// not a plane pixel.
 void ScaleTest::paintShowsEveryPlanePixelInOrder()
 {
-    const int across = m_plane.center().y();
-    const int down = m_plane.center().x();
-    QList<int> columns, rows;
-    for (int d = 0; d < m_plane.width(); ++d) {
-        columns << planePixelOf(m_shown.pixel(m_plane.left() + d, across)).x();
-        rows << planePixelOf(m_shown.pixel(down, m_plane.top() + d)).y();
-    }
-    for (const QList<int> &shown : {columns, rows}) {
-        QCOMPARE(shown.front(), 0);
-        QCOMPARE(shown.back(), 255);
-        for (int d = 1; d < shown.size(); ++d)
-            QVERIFY2(shown[d] == shown[d - 1] || shown[d] == shown[d - 1] + 1,
-                     qPrintable(QStringLiteral("device offset %1 shows %2 after %3")
-                                    .arg(d)
-                                    .arg(shown[d])
-                                    .arg(shown[d - 1])));
+    const int across = m_plane.center().y() - m_plane.top();
+    const int down = m_plane.center().x() - m_plane.left();
+    const int row = oracle::shownPixel(across, planeSize, m_plane.height());
+    const int column = oracle::shownPixel(down, planeSize, m_plane.width());
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const int extent = axis == Qt::Horizontal ? m_plane.width() : m_plane.height();
+        for (int d = 0; d < extent; ++d) {
+            const QPoint offset = axis == Qt::Horizontal ? QPoint(d, across) : QPoint(down, d);
+            const int along = oracle::shownPixel(d, planeSize, extent);
+            const QPoint pixel =
+                axis == Qt::Horizontal ? QPoint(along, row) : QPoint(column, along);
+            const oracle::Colour want = oracle::shownPlaneColour(1, 0, 0, 0, pixel.x(), pixel.y());
+            const oracle::Colour got = colourOf(m_shown.pixel(m_plane.topLeft() + offset));
+            QVERIFY2(got == want,
+                     qPrintable(QStringLiteral("device offset %1, %2 of the plane shows %3, "
+                                               "expected plane pixel %4, %5: %6")
+                                    .arg(offset.x())
+                                    .arg(offset.y())
+                                    .arg(oracle::describe(got))
+                                    .arg(pixel.x())
+                                    .arg(pixel.y())
+                                    .arg(oracle::describe(want))));
+        }
     }
     const QRgb form = m_form->palette().color(QPalette::Button).rgb();
+    const QPoint middle = m_plane.center();
     for (const QPoint outside :
-         {QPoint(m_plane.left() - 1, across), QPoint(down, m_plane.top() - 1),
-          QPoint(m_plane.right() + 1, across), QPoint(down, m_plane.bottom() + 1)})
+         {QPoint(m_plane.left() - 1, middle.y()), QPoint(middle.x(), m_plane.top() - 1),
+          QPoint(m_plane.right() + 1, middle.y()), QPoint(middle.x(), m_plane.bottom() + 1)})
         QVERIFY2(m_shown.pixel(outside) == form,
                  qPrintable(QStringLiteral("device pixel %1, %2 beside the plane shows %3, not "
                                            "the form's %4")
@@ -184,7 +182,8 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer_data()
     QTest::newRow("down, right button") << Qt::Vertical << Qt::RightButton;
 }
 
-// Every device offset along one axis of the plane, the first and the last included.
+// Every device offset along one axis of the plane, the first and the last included, picks the
+// plane pixel that the oracle's enlargement shows there, and the backing store shows that pixel.
 void ScaleTest::releasePicksThePixelShownUnderThePointer()
 {
     QFETCH(Qt::Orientation, axis);
@@ -194,19 +193,33 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
     for (int d = 0; d < m_plane.width(); ++d) {
         const QPoint offset = axis == Qt::Horizontal ? QPoint(d, middle) : QPoint(middle, d);
         const QPoint device = m_plane.topLeft() + offset;
-        const QPoint shown = planePixelOf(m_shown.pixel(device));
+        const QPoint expected(oracle::shownPixel(offset.x(), planeSize, m_plane.width()),
+                              oracle::shownPixel(offset.y(), planeSize, m_plane.height()));
+        const oracle::Colour want =
+            oracle::shownPlaneColour(1, 0, 0, 0, expected.x(), expected.y());
+        const oracle::Colour shown = colourOf(m_shown.pixel(device));
+        QVERIFY2(shown == want, qPrintable(QStringLiteral("at factor %1, device offset (%2, %3) "
+                                                          "shows %4, expected plane pixel (%5, "
+                                                          "%6): %7")
+                                               .arg(m_factor)
+                                               .arg(offset.x())
+                                               .arg(offset.y())
+                                               .arg(oracle::describe(shown))
+                                               .arg(expected.x())
+                                               .arg(expected.y())
+                                               .arg(oracle::describe(want))));
 
         releaseAtDevicePoint(device, button);
 
         const QPoint picked(m_form->TrackBar1->Position(), m_form->TrackBar2->Position());
-        QVERIFY2(picked == shown,
+        QVERIFY2(picked == expected,
                  qPrintable(QStringLiteral("at factor %1, device offset (%2, %3) shows plane pixel "
                                            "(%4, %5) but picks (%6, %7)")
                                 .arg(m_factor)
                                 .arg(offset.x())
                                 .arg(offset.y())
-                                .arg(shown.x())
-                                .arg(shown.y())
+                                .arg(expected.x())
+                                .arg(expected.y())
                                 .arg(picked.x())
                                 .arg(picked.y())));
     }
@@ -217,9 +230,15 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
 // pick the plane pixel that device pixel shows, by the oracle's enlargement: every device offset
 // along both axes, each at a seeded random fraction past its corner, and every eighth at a
 // fraction that rounding the position would take to the next pixel.
+void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt_data()
+{
+    addSeedRows();
+}
+
 void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt()
 {
-    std::mt19937 random(testseed::seed());
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> anyFraction(0, 1);
     const double roundedUp[] = {0.5, 0.75, 255.0 / 256, 65535.0 / 65536};
     const int middle = m_plane.width() / 2 + 1;
@@ -242,7 +261,7 @@ void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt()
                                                "(%3, %4) of the plane lies in the device pixel "
                                                "that shows (%5, %6) but picks (%7, %8)")
                                     .arg(m_factor)
-                                    .arg(QString::fromStdString(testseed::replay()))
+                                    .arg(QString::fromStdString(testseed::replay(seed)))
                                     .arg(offset.x(), 0, 'f', 6)
                                     .arg(offset.y(), 0, 'f', 6)
                                     .arg(expected.x())
@@ -253,37 +272,46 @@ void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt()
     }
 }
 
-// One move of the crosshair or change of the plane, as a user makes it.
-QString ScaleTest::playRandomMove(std::mt19937 &random)
+// One move of the crosshair or change of the plane, as a user makes it, and what it must do to
+// the window's state.
+QString ScaleTest::playRandomMove(std::mt19937 &random, WindowState &expected)
 {
     const auto pick = [&](int low, int high) {
         return std::uniform_int_distribution(low, high)(random);
     };
     switch (pick(0, 3)) {
     case 0: {
-        const QPoint device =
-            m_plane.topLeft() + QPoint(pick(0, m_plane.width() - 1), pick(0, m_plane.height() - 1));
+        const QPoint offset(pick(0, m_plane.width() - 1), pick(0, m_plane.height() - 1));
+        const QPoint device = m_plane.topLeft() + offset;
         releaseAtDevicePoint(device, pick(0, 1) ? Qt::LeftButton : Qt::RightButton);
+        expected.x = oracle::shownPixel(offset.x(), planeSize, m_plane.width());
+        expected.y = oracle::shownPixel(offset.y(), planeSize, m_plane.height());
         return QStringLiteral("a click at device pixel %1, %2").arg(device.x()).arg(device.y());
     }
     case 1: {
-        TTrackBar *slider = pick(0, 1) ? m_form->TrackBar1 : m_form->TrackBar2;
+        const bool across = pick(0, 1);
+        TTrackBar *slider = across ? m_form->TrackBar1 : m_form->TrackBar2;
         const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown};
         const Qt::Key key = keys[pick(0, 3)];
         slider->setFocus();
         QTest::keyClick(slider, key);
+        int &position = across ? expected.x : expected.y;
+        position = positionAfterKey(position, key);
         return QStringLiteral("key %1 on %2").arg(key).arg(slider->objectName());
     }
     case 2: {
         const int value = pick(0, 255);
         m_form->TrackBar3->setPosition(value);
+        expected.slider = value;
         return QStringLiteral("the third slider to %1").arg(value);
     }
     default: {
         TRadioButton *buttons[] = {m_form->RadioButton1, m_form->RadioButton2,
                                    m_form->RadioButton3};
-        TRadioButton *button = buttons[pick(0, 2)];
+        const int mode = pick(1, 3);
+        TRadioButton *button = buttons[mode - 1];
         QTest::mouseClick(button, Qt::LeftButton);
+        expected.mode = mode;
         return QStringLiteral("a click on %1").arg(button->objectName());
     }
     }
@@ -292,27 +320,31 @@ QString ScaleTest::playRandomMove(std::mt19937 &random)
 // After every move the backing store, what the user sees, must equal what a full repaint of the
 // window draws, and the pictures must be the oracle's: a repaint that misses a device pixel of the
 // crosshair's old column leaves it inverted on the screen.
+void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves_data()
+{
+    addSeedRows();
+}
+
 void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
 {
-    const unsigned seed = testseed::seed();
+    QFETCH(unsigned, seed);
     std::mt19937 random(seed);
+    WindowState expected;
     QString last;
 
     for (int move = 1; move <= 120; ++move) {
-        last = playRandomMove(random);
+        last = playRandomMove(random, expected);
         QApplication::processEvents();
-        const QImage shown = backingStore();
-        repaintEveryControl();
-        const QString fault = differences(shown, backingStore());
+        const QString fault = repaintChanges(*m_form);
         const QString context = QStringLiteral("at factor %1, %2, move %3 (%4): ")
                                     .arg(m_factor)
-                                    .arg(QString::fromStdString(testseed::replay()))
+                                    .arg(QString::fromStdString(testseed::replay(seed)))
                                     .arg(move)
                                     .arg(last);
         QVERIFY2(fault.isEmpty(), qPrintable(context + fault));
-        const QString state = disagreement(*m_form);
+        const QString state = disagreement(*m_form, expected);
         QVERIFY2(state.isEmpty(), qPrintable(context + state));
-        const QString wrong = screenDisagreement(*m_form);
+        const QString wrong = screenDisagreement(*m_form, expected);
         QVERIFY2(wrong.isEmpty(), qPrintable(context + wrong));
     }
 }
@@ -321,32 +353,99 @@ void ScaleTest::screenEqualsAFullRepaintAfterRandomMoves()
 // paints it, the window's own last device row and column included where its edge falls between
 // two device pixels: at the designed size, and shrunk to seeded random sizes with the client area
 // scrolled to a random place, where the controls' edges fall anywhere.
+void ScaleTest::repaintPaintsEveryDevicePixel_data()
+{
+    addSeedRows();
+}
+
 void ScaleTest::repaintPaintsEveryDevicePixel()
 {
-    std::mt19937 random(testseed::seed());
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution(low, high)(random);
-    };
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
     const QSize designed = m_form->size();
     QString place = QStringLiteral("at the designed size");
     for (int round = 0; round <= 6; ++round) {
         const QString fault = unpaintedDevicePixels();
-        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("at factor %1, %2, %3: %4")
-                                                 .arg(m_factor)
-                                                 .arg(QString::fromStdString(testseed::replay()))
-                                                 .arg(place, fault)));
-        m_form->resize(pick(120, designed.width()), pick(120, designed.height()));
-        QApplication::processEvents();
-        auto *scroll = m_form->findChild<QScrollArea *>();
-        QVERIFY(scroll);
-        for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
-            bar->setValue(pick(bar->minimum(), bar->maximum()));
-        QApplication::processEvents();
-        place = QStringLiteral("shrunk to %1 x %2 and scrolled to %3, %4")
-                    .arg(m_form->width())
-                    .arg(m_form->height())
-                    .arg(scroll->horizontalScrollBar()->value())
-                    .arg(scroll->verticalScrollBar()->value());
+        QVERIFY2(fault.isEmpty(),
+                 qPrintable(QStringLiteral("at factor %1, %2, %3: %4")
+                                .arg(m_factor)
+                                .arg(QString::fromStdString(testseed::replay(seed)))
+                                .arg(place, fault)));
+        place = shrinkAndScroll(random, designed);
+        QVERIFY2(!place.isEmpty(), "the window has a scroll area");
+    }
+}
+
+// Shrinks the window to a random size no smaller than 120 x 120 and scrolls its client area to a
+// random place; says where, or nothing when there is no scroll area.
+QString ScaleTest::shrinkAndScroll(std::mt19937 &random, QSize designed)
+{
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution(low, high)(random);
+    };
+    m_form->resize(pick(120, designed.width()), pick(120, designed.height()));
+    QApplication::processEvents();
+    auto *scroll = m_form->findChild<QScrollArea *>();
+    if (!scroll)
+        return {};
+    for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+        bar->setValue(pick(bar->minimum(), bar->maximum()));
+    QApplication::processEvents();
+    return QStringLiteral("shrunk to %1 x %2 and scrolled to %3, %4")
+        .arg(m_form->width())
+        .arg(m_form->height())
+        .arg(scroll->horizontalScrollBar()->value())
+        .arg(scroll->verticalScrollBar()->value());
+}
+
+// What the window shows after it is shrunk and scrolled, before anything repaints it whole, and
+// after the crosshair and the plane then change: every device pixel that an image control covers
+// is the oracle's, and the backing store is what a repaint of everything draws. A scroll moves the
+// controls to places whose edges fall anywhere between device pixels; a scroll or a repaint of a
+// changed area that leaves out a device pixel there leaves it stale.
+void ScaleTest::shrunkAndScrolledWindowShowsNoStalePixel_data()
+{
+    addSeedRows();
+}
+
+void ScaleTest::shrunkAndScrolledWindowShowsNoStalePixel()
+{
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    const QSize designed = m_form->size();
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution(low, high)(random);
+    };
+    // A mode and third slider away from the start, so that stale pixels differ from fresh ones.
+    WindowState expected{pick(1, 3), pick(0, 255), 0, 0};
+    TRadioButton *buttons[] = {m_form->RadioButton1, m_form->RadioButton2, m_form->RadioButton3};
+    QTest::mouseClick(buttons[expected.mode - 1], Qt::LeftButton);
+    m_form->TrackBar3->setPosition(expected.slider);
+    for (int round = 1; round <= 8; ++round) {
+        const QString place = shrinkAndScroll(random, designed);
+        QVERIFY2(!place.isEmpty(), "the window has a scroll area");
+        for (const bool moved : {false, true}) {
+            if (moved) {
+                expected.x = pick(0, 255);
+                expected.y = pick(0, 255);
+                expected.slider = pick(0, 255);
+                m_form->TrackBar1->setPosition(expected.x);
+                m_form->TrackBar2->setPosition(expected.y);
+                m_form->TrackBar3->setPosition(expected.slider);
+            }
+            const QString context =
+                QStringLiteral("at factor %1, %2, round %3, %4%5: ")
+                    .arg(m_factor)
+                    .arg(QString::fromStdString(testseed::replay(seed)))
+                    .arg(round)
+                    .arg(place, moved ? QStringLiteral(", then ") + describe(expected) : QString());
+            const QString state = disagreement(*m_form, expected);
+            QVERIFY2(state.isEmpty(), qPrintable(context + state));
+            const ScreenComparison screen = compareScreen(*m_form, expected);
+            QVERIFY2(screen.fault.isEmpty(), qPrintable(context + screen.fault));
+            const QString fault = repaintChanges(*m_form);
+            QVERIFY2(fault.isEmpty(), qPrintable(context + fault));
+        }
     }
 }
 
@@ -366,7 +465,7 @@ QString ScaleTest::unpaintedDevicePixels()
             keptFill.fill(1);
         }
         store->fill(fill);
-        repaintEveryControl();
+        repaintEveryControl(*m_form);
         const QImage repainted = backingStore();
         if (repainted.size() != keptFill.size())
             return QStringLiteral("the window changed size on a repaint");
@@ -418,7 +517,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A factor drawn from the seed, anywhere in [1, 3], for the factors no table names.
+    // A factor drawn from QUOR_TEST_SEED or a fresh seed, anywhere in [1, 3], for the factors no
+    // table names.
     if (argc > 1 && std::strcmp(argv[1], "--random-factor") == 0) {
         const unsigned seed = testseed::seed();
         std::mt19937 random(seed);

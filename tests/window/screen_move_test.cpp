@@ -24,13 +24,16 @@ class ScreenMoveTest : public QObject
 private slots:
     void init();
     void cleanup();
+    void exactAndPickingRightOnEachScreen_data();
     void exactAndPickingRightOnEachScreen();
 
 private:
     void moveTo(QScreen *screen);
-    void checkPickAtRandomDevicePixel(std::mt19937 &random);
+    void checkPickAtRandomDevicePixel(std::mt19937 &random, unsigned seed);
 
     std::unique_ptr<TForm1> m_form;
+    // The start, then the oracle's pick of each release.
+    WindowState m_expected;
     int m_timestamp = 0;
 };
 
@@ -58,7 +61,7 @@ void ScreenMoveTest::moveTo(QScreen *screen)
 
 // A release at a random device pixel of the plane, through the window as the window system
 // delivers it, must pick the pixel that the oracle's mapping shows there.
-void ScreenMoveTest::checkPickAtRandomDevicePixel(std::mt19937 &random)
+void ScreenMoveTest::checkPickAtRandomDevicePixel(std::mt19937 &random, unsigned seed)
 {
     const qreal ratio = m_form->devicePixelRatioF();
     const QRect plane = shownDeviceRect(*m_form->Image1, QSize(256, 256), ratio);
@@ -72,6 +75,8 @@ void ScreenMoveTest::checkPickAtRandomDevicePixel(std::mt19937 &random)
                               QEvent::MouseButtonRelease, {}, Qt::LeftButton, m_timestamp + 1);
     const QPoint expected(oracle::shownPixel(offset.x(), 256, plane.width()),
                           oracle::shownPixel(offset.y(), 256, plane.height()));
+    m_expected.x = expected.x();
+    m_expected.y = expected.y();
     const QPoint picked(m_form->TrackBar1->Position(), m_form->TrackBar2->Position());
     QVERIFY2(picked == expected,
              qPrintable(QStringLiteral("at ratio %1, device offset %2, %3 picks %4, %5, not the "
@@ -83,22 +88,31 @@ void ScreenMoveTest::checkPickAtRandomDevicePixel(std::mt19937 &random)
                             .arg(picked.y())
                             .arg(expected.x())
                             .arg(expected.y())
-                            .arg(QString::fromStdString(testseed::replay()))));
+                            .arg(QString::fromStdString(testseed::replay(seed)))));
+}
+
+void ScreenMoveTest::exactAndPickingRightOnEachScreen_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (const testseed::Seed &seed : testseed::seeds())
+        QTest::newRow(seed.name.c_str()) << unsigned(seed.value);
 }
 
 void ScreenMoveTest::exactAndPickingRightOnEachScreen()
 {
-    std::mt19937 random(testseed::seed());
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    m_expected = {};
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (QScreen *screen : {screens[0], screens[1], screens[0], screens[1]}) {
         moveTo(screen);
-        const QString before = screenDisagreement(*m_form);
+        const QString before = screenDisagreement(*m_form, m_expected);
         QVERIFY2(before.isEmpty(), qPrintable(screen->name() + ": " + before));
         for (int pick = 0; pick < 5; ++pick) {
-            checkPickAtRandomDevicePixel(random);
+            checkPickAtRandomDevicePixel(random, seed);
             if (QTest::currentTestFailed())
                 return;
-            const QString after = screenDisagreement(*m_form);
+            const QString after = screenDisagreement(*m_form, m_expected);
             QVERIFY2(after.isEmpty(), qPrintable(screen->name() + ", after a pick: " + after));
         }
     }

@@ -82,7 +82,9 @@ QString bitmapDisagreement(const ExpectedImage &expected)
     return {};
 }
 
-QString controlsDisagreement(const TForm1 &form, const WindowState &expected)
+// What the controls must hold whatever the state: each mode button its caption, and exactly one
+// of them checked.
+QString buttonsDisagreement(const TForm1 &form)
 {
     const TRadioButton *buttons[] = {form.RadioButton1, form.RadioButton2, form.RadioButton3};
     int checked = 0;
@@ -92,12 +94,13 @@ QString controlsDisagreement(const TForm1 &form, const WindowState &expected)
                    buttons[mode - 1]->Caption();
         checked += buttons[mode - 1]->Checked() ? 1 : 0;
     }
-    const WindowState shown = stateOfControls(form);
-    if (checked != 1 || shown != expected)
-        return QStringLiteral("the controls hold %1 with %2 buttons checked, expected %3")
-            .arg(describe(shown))
-            .arg(checked)
-            .arg(describe(expected));
+    if (checked != 1)
+        return QStringLiteral("%1 mode buttons are checked, not one").arg(checked);
+    return {};
+}
+
+QString crosshairDisagreement(const WindowState &expected)
+{
     if (lineX != expected.x || lineY != expected.y)
         return QStringLiteral("the crosshair is recorded at %1, %2, expected %3, %4")
             .arg(lineX)
@@ -126,15 +129,22 @@ QString readoutDisagreement(const TForm1 &form, Colour picked)
     return {};
 }
 
+// Compares the device pixels of one image control that `screen` holds and the window shows, and
+// counts them into `compared`.
 QString shownDisagreement(const QImage &screen, const QWidget &window, qreal ratio,
-                          const ExpectedImage &expected)
+                          const ExpectedImage &expected, long &compared)
 {
     const QRect shown =
         shownDeviceRect(*expected.control, QSize(expected.width, expected.height), ratio);
+    // A control in full view shows on every device pixel of its span, its edges' included, which
+    // lie partly outside its logical pixels at a fractional scale; one partly hidden, on the device
+    // pixels wholly inside what shows of it.
+    const QRegion inView = expected.control->visibleRegion();
     const QPoint place = expected.control->mapTo(&window, QPoint(0, 0));
-    const QRegion visible =
-        wholeDevicePixels(expected.control->visibleRegion().translated(place), ratio) & shown &
-        screen.rect();
+    const QRegion visible = (inView == QRegion(expected.control->rect())
+                                 ? QRegion(shown)
+                                 : wholeDevicePixels(inView.translated(place), ratio) & shown) &
+                            screen.rect();
     for (const QRect &area : visible) {
         for (int sy = area.top(); sy <= area.bottom(); ++sy) {
             for (int sx = area.left(); sx <= area.right(); ++sx) {
@@ -156,6 +166,7 @@ QString shownDisagreement(const QImage &screen, const QWidget &window, qreal rat
                         .arg(oracle::describe(want));
             }
         }
+        compared += long(area.width()) * area.height();
     }
     return {};
 }
@@ -204,9 +215,12 @@ WindowState stateOfControls(const TForm1 &form)
     return state;
 }
 
-QString disagreement(TForm1 &form, const WindowState &expected)
+namespace {
+
+// Everything but the controls' own state: the crosshair's record, the readout and every picture.
+QString stateShownDisagreement(TForm1 &form, const WindowState &expected)
 {
-    if (QString fault = controlsDisagreement(form, expected); !fault.isEmpty())
+    if (QString fault = crosshairDisagreement(expected); !fault.isEmpty())
         return fault;
     const Colour picked =
         oracle::planeColour(expected.mode, expected.slider, expected.x, expected.y);
@@ -218,27 +232,109 @@ QString disagreement(TForm1 &form, const WindowState &expected)
     return {};
 }
 
+} // namespace
+
+QString disagreement(TForm1 &form, const WindowState &expected)
+{
+    if (QString fault = buttonsDisagreement(form); !fault.isEmpty())
+        return fault;
+    if (const WindowState held = stateOfControls(form); held != expected)
+        return QStringLiteral("the controls hold %1, expected %2")
+            .arg(describe(held), describe(expected));
+    return stateShownDisagreement(form, expected);
+}
+
 QString disagreement(TForm1 &form)
 {
-    return disagreement(form, stateOfControls(form));
+    if (QString fault = buttonsDisagreement(form); !fault.isEmpty())
+        return fault;
+    return stateShownDisagreement(form, stateOfControls(form));
+}
+
+ScreenComparison compareScreen(TForm1 &form, const WindowState &expected)
+{
+    QApplication::processEvents();
+    ScreenComparison result;
+    const qreal ratio = form.devicePixelRatioF();
+    for (const ExpectedImage &image : expectedImages(form, expected)) {
+        const QRect shown =
+            shownDeviceRect(*image.control, QSize(image.width, image.height), ratio);
+        result.pictured += long(shown.width()) * shown.height();
+    }
+    if (!form.isVisible() || form.isMinimized()) {
+        result.nothingShown = true;
+        result.fault =
+            QStringLiteral("the window is not shown, so nothing on the screen can be compared");
+        return result;
+    }
+    const QImage *screen = backingStoreImage(form);
+    if (!screen) {
+        result.fault = QStringLiteral("the window has no backing store image");
+        return result;
+    }
+    for (const ExpectedImage &image : expectedImages(form, expected)) {
+        result.fault = shownDisagreement(*screen, form, ratio, image, result.compared);
+        if (!result.fault.isEmpty())
+            return result;
+    }
+    result.nothingShown = result.compared == 0;
+    if (result.nothingShown)
+        result.fault = QStringLiteral("the window, %1 x %2, shows none of its pictures: nothing "
+                                      "was compared")
+                           .arg(form.width())
+                           .arg(form.height());
+    return result;
+}
+
+void repaintEveryControl(QWidget &window)
+{
+    window.repaint();
+    for (QWidget *control : window.findChildren<QWidget *>())
+        control->repaint();
+}
+
+QString repaintChanges(TForm1 &form)
+{
+    QApplication::processEvents();
+    const QImage *store = backingStoreImage(form);
+    if (!store)
+        return QStringLiteral("the window has no backing store image");
+    const QImage shown = store->copy();
+    repaintEveryControl(form);
+    const QImage *after = backingStoreImage(form);
+    if (!after || after->size() != shown.size())
+        return QStringLiteral("the window changed size on a repaint");
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != after->pixel(x, y) && count++ == 0)
+                first = {x, y};
+    if (count == 0)
+        return {};
+    return QStringLiteral("%1 of the window's %2 x %3 device pixels differ from a full repaint, "
+                          "the first at %4, %5: shown %6, repainted %7")
+        .arg(count)
+        .arg(shown.width())
+        .arg(shown.height())
+        .arg(first.x())
+        .arg(first.y())
+        .arg(shown.pixel(first), 8, 16, QLatin1Char('0'))
+        .arg(after->pixel(first), 8, 16, QLatin1Char('0'));
 }
 
 QString screenDisagreement(TForm1 &form, const WindowState &expected)
 {
-    QApplication::processEvents();
-    if (!form.isVisible() || form.isMinimized())
-        return QStringLiteral("the window is not shown, so nothing on the screen can be compared");
-    const QImage *screen = backingStoreImage(form);
-    if (!screen)
-        return QStringLiteral("the window has no backing store image");
-    return pictureDisagreement(*screen, form, form.devicePixelRatioF(), expected);
+    return compareScreen(form, expected).fault;
 }
 
 QString pictureDisagreement(const QImage &picture, TForm1 &form, qreal ratio,
                             const WindowState &expected)
 {
+    long compared = 0;
     for (const ExpectedImage &image : expectedImages(form, expected))
-        if (QString fault = shownDisagreement(picture, form, ratio, image); !fault.isEmpty())
+        if (QString fault = shownDisagreement(picture, form, ratio, image, compared);
+            !fault.isEmpty())
             return fault;
     return {};
 }

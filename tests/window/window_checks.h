@@ -30,17 +30,35 @@ WindowState stateOfControls(const TForm1 &form);
 // colour there; the six bars carry the mode's ramps. Every expected pixel and text comes from
 // tests/common/oracle.h. Returns an empty string when all holds, otherwise what does not.
 QString disagreement(TForm1 &form, const WindowState &expected);
-// The same, for the state that the controls hold.
+// The same, for the state that the controls hold: everything above but the controls' own state,
+// which there is nothing to compare with.
 QString disagreement(TForm1 &form);
 
 // Lets the window paint what it has pending, then checks that its backing store, what the user
 // sees, shows every image control's expected picture device pixel by device pixel wherever the
 // control is visible: 1:1, or enlarged on a scaled display over the device pixels that
 // oracle::deviceSpan gives, where device offset d of an extent E shows picture pixel
-// floor(d * size / E). A window that is hidden or minimised shows nothing and fails the check.
+// floor(d * size / E). A window that is hidden or minimised shows nothing and fails the check, as
+// does one shrunk or scrolled so far that it shows no device pixel of any picture.
 // Not for use inside a handler: it runs the event loop.
+struct ScreenComparison
+{
+    QString fault;             // empty when every device pixel compared shows what it must
+    long compared = 0;         // device pixels of the pictures compared
+    long pictured = 0;         // device pixels that the pictures cover at the window's scale
+    bool nothingShown = false; // minimised, hidden, or no device pixel of a picture shown
+};
+ScreenComparison compareScreen(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form, const WindowState &expected);
 QString screenDisagreement(TForm1 &form);
+
+// Repaints the whole window, every control itself: a repaint of the window alone leaves out the
+// controls that paint every pixel of their own (Qt's opaque widgets).
+void repaintEveryControl(QWidget &window);
+
+// The device pixels of the whole backing store, every control's and the form's, scrolled or not,
+// that a repaint of everything changes: pixels a paint left stale. Runs the event loop first.
+QString repaintChanges(TForm1 &form);
 
 // The same check of a picture of the whole window in device pixels at `ratio`, painted some other
 // way than into the backing store (QWidget::render into an image of another format, say).

@@ -225,10 +225,9 @@ int planePixelAt(long subpixel, const oracle::DeviceSpan &plane, int per120)
 // pixels away from the pick before it along one axis, so that even a pick one pixel off changes
 // what the window shows.
 std::vector<Release> chooseReleases(const oracle::DeviceSpan &plane, int per120,
-                                    std::mt19937 &random)
+                                    std::mt19937 &random, QPoint previous)
 {
     std::vector<Release> releases;
-    QPoint previous(0, 0);
     for (const ReleaseKind &kind : releaseKinds)
         for (int n = 0; n < kind.count; ++n) {
             Release release{kind.what, {}, {}};
@@ -703,20 +702,30 @@ TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
     const bool exact = bufferPer120 == scale.per120;
     std::cout << "output scale " << scale.name << ": the window is drawn at "
               << bufferPer120 / 120.0 << (exact ? ", the screen is exact" : ", sway rescales it")
-              << "; releases drawn with " << testseed::replay() << "\n";
+              << "; releases drawn from the named seeds and a fresh one\n";
     const oracle::DeviceSpan plane =
         oracle::deviceSpan(planeOrigin, oracle::planeSize, bufferPer120 / 120.0);
     if (exact) {
         EXPECT_TRUE(planeShows(shot, plane, {0, 0})) << "at start: " << keep(shot, "start");
     }
 
-    SCOPED_TRACE(testseed::replay());
-    std::mt19937 random(testseed::seed());
-    const std::vector<Release> releases = chooseReleases(plane, bufferPer120, random);
+    // The releases of each of the suite's named seeds and of a fresh one, one after the other,
+    // each seed's first far enough from the last pick of the one before.
+    std::vector<Release> releases;
+    std::vector<std::string> drawnWith;
+    for (const testseed::Seed &seed : testseed::seeds()) {
+        std::mt19937 random(seed.value);
+        const QPoint previous = releases.empty() ? QPoint(0, 0) : releases.back().pixel;
+        for (const Release &release : chooseReleases(plane, bufferPer120, random, previous)) {
+            releases.push_back(release);
+            drawnWith.push_back(seed.name + " (" + testseed::replay(seed.value) + ")");
+        }
+    }
     std::vector<std::pair<int, int>> positions;
     int wrong = 0;
     for (std::size_t i = 0; i < releases.size(); ++i) {
         const Release &release = releases[i];
+        SCOPED_TRACE(drawnWith[i]);
         positions.emplace_back(release.at.x(), release.at.y());
         pointer.click(release.at);
         pointer.moveTo(parked);

@@ -1,14 +1,18 @@
 // The scale a desktop sets without any Qt variable: its font resolution, Xft.dpi, which Qt 6 turns
 // into a factor of dpi / 96. At 100 and 110 dots per inch the plane's edge falls between two
 // device pixels. The real program in a private Xvfb server, clicked with real pointer events at
-// random device pixels of the plane, must pick the pixel shown under the pointer, show every
-// plane pixel as the test oracle says, and keep no stale pixel: a full repaint changes nothing.
+// random device pixels of the plane, must pick the pixel that the test oracle shows under the
+// pointer, show every plane pixel where and as the oracle says, and keep no stale pixel: a full
+// repaint changes nothing. The clicks come from the suite's named seeds and one fresh seed.
 
 #include "oracle.h"
 #include "test_seed.h"
 
 #include <QImage>
+#include <QLibraryInfo>
 #include <QRect>
+#include <QVersionNumber>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
@@ -35,13 +39,6 @@ bool showsPlanePixel(QRgb pixel)
     return qBlue(pixel) == 0 || qBlue(pixel) == 255;
 }
 
-QPoint planePixelOf(QRgb shown)
-{
-    if (qBlue(shown) == 255)
-        return {255 - qRed(shown), 255 - qGreen(shown)};
-    return {qRed(shown), qGreen(shown)};
-}
-
 // The device pixels that show the plane, found on the screenshot: from a point well inside it,
 // outwards along a row and a column until the form's background, which rings the plane.
 QRect findPlane(const QImage &shot, QPoint inside)
@@ -54,6 +51,24 @@ QRect findPlane(const QImage &shot, QPoint inside)
     };
     return QRect(QPoint(reach({-1, 0}).x(), reach({0, -1}).y()),
                  QPoint(reach({1, 0}).x(), reach({0, 1}).y()));
+}
+
+// The ratio Qt paints with at a font resolution: dpi / 96, which Qt before 6.8 keeps as a whole
+// number of 65536ths, rounded down (1.1458282 for 110). The Qt that runs the program counts, as a
+// program built with one Qt may run with another.
+double paintedRatio(int dpi)
+{
+    const double exact = dpi / 96.0;
+    if (QLibraryInfo::version() >= QVersionNumber(6, 8))
+        return exact;
+    return std::floor(exact * 65536) / 65536;
+}
+
+// Where the form puts the plane, 256 x 256 pixels at 56, 56, in device pixels.
+QRect oraclePlane(double ratio)
+{
+    const oracle::DeviceSpan span = oracle::deviceSpan(56, planeSize, ratio);
+    return {span.first, span.first, span.extent, span.extent};
 }
 
 // Every device pixel of the plane against the plane pixel it must show, crosshair at `pick`.
@@ -82,8 +97,7 @@ TEST_P(DesktopDpi, ClicksPickThePixelShownAndNothingStaysStale)
 {
     ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import", "xrdb"}), "");
     const int dpi = GetParam();
-    const unsigned seed = testseed::seed();
-    SCOPED_TRACE("Xft.dpi " + std::to_string(dpi) + ", " + testseed::replay());
+    SCOPED_TRACE("Xft.dpi " + std::to_string(dpi));
     const VirtualScreen screen;
     const PrivateHome home;
     const Environment clients = screen.clientEnvironment();
@@ -97,38 +111,41 @@ TEST_P(DesktopDpi, ClicksPickThePixelShownAndNothingStaysStale)
     Camera camera(clients, std::to_string(window));
     QImage shot = camera.shootSettled();
 
-    const double factor = dpi / 96.0;
-    const QRect plane = findPlane(shot, QPoint(int(184 * factor), int(184 * factor)));
-    ASSERT_NEAR(plane.left(), 56 * factor, 1) << "the plane is not where the form puts it";
-    ASSERT_NEAR(plane.width(), planeSize * factor, 1);
-    ASSERT_NEAR(plane.height(), planeSize * factor, 1);
+    const double factor = paintedRatio(dpi);
+    const QRect plane = oraclePlane(factor);
+    ASSERT_EQ(findPlane(shot, plane.center()), plane)
+        << "the plane does not cover the device pixels the oracle gives at " << factor;
     EXPECT_TRUE(showsThePlane(shot, plane, {0, 0})) << "at start";
     EXPECT_EQ(edgeFault(shot, fusionButtonFace), "") << "at start";
     const QPoint swatch(int(81 * factor), int(345 * factor));
 
-    std::mt19937 random(seed);
     QPoint picked(0, 0);
-    for (int click = 0; click < 12 && !testing::Test::HasFailure(); ++click) {
-        const QPoint device =
-            plane.topLeft() + QPoint(std::uniform_int_distribution(0, plane.width() - 1)(random),
-                                     std::uniform_int_distribution(0, plane.height() - 1)(random));
-        const QPoint shown = planePixelOf(shot.pixel(device));
-        if (shown == picked)
-            continue; // the window would not change
-        const std::string button = click % 2 ? "3" : "1";
-        runTool({"xdotool", "mousemove", "--window", std::to_string(window),
-                 std::to_string(device.x()), std::to_string(device.y()), "click", button},
-                clients);
-        const QImage before = shot;
-        shot = camera.shootSettled(&before);
-        picked = shown;
-        std::ostringstream where;
-        where << "a click of button " << button << " at device pixel (" << device.x() << ", "
-              << device.y() << "), which shows plane pixel (" << shown.x() << ", " << shown.y()
-              << ")";
-        EXPECT_EQ(colourOf(shot.pixel(swatch)), (oracle::Colour{shown.x(), shown.y(), 0}))
-            << where.str();
-        EXPECT_TRUE(showsThePlane(shot, plane, picked)) << "after " << where.str();
+    for (const testseed::Seed &seed : testseed::seeds()) {
+        SCOPED_TRACE(seed.name + ", " + testseed::replay(seed.value));
+        std::mt19937 random(seed.value);
+        for (int click = 0; click < 6 && !testing::Test::HasFailure(); ++click) {
+            const QPoint offset(std::uniform_int_distribution(0, plane.width() - 1)(random),
+                                std::uniform_int_distribution(0, plane.height() - 1)(random));
+            const QPoint device = plane.topLeft() + offset;
+            const QPoint shown(oracle::shownPixel(offset.x(), planeSize, plane.width()),
+                               oracle::shownPixel(offset.y(), planeSize, plane.height()));
+            if (shown == picked)
+                continue; // the window would not change
+            const std::string button = click % 2 ? "3" : "1";
+            runTool({"xdotool", "mousemove", "--window", std::to_string(window),
+                     std::to_string(device.x()), std::to_string(device.y()), "click", button},
+                    clients);
+            const QImage before = shot;
+            shot = camera.shootSettled(&before);
+            picked = shown;
+            std::ostringstream where;
+            where << "a click of button " << button << " at device pixel (" << device.x() << ", "
+                  << device.y() << "), which shows plane pixel (" << shown.x() << ", " << shown.y()
+                  << ")";
+            EXPECT_EQ(colourOf(shot.pixel(swatch)), oracle::planeColour(1, 0, shown.x(), shown.y()))
+                << where.str();
+            EXPECT_TRUE(showsThePlane(shot, plane, picked)) << "after " << where.str();
+        }
     }
 
     // A size change repaints every control; what it shows must be what was on the screen.

@@ -293,13 +293,17 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
     for (const int offset : {extent - 1, 4, 1, extent / 2 + 1})
         clickAt(QPoint(offset, extent - 1 - offset));
 
-    // Where rounding is least kind, anywhere on the plane, a fresh place each run.
+    // Where rounding is least kind, anywhere on the plane: places from the suite's named seeds,
+    // the same every run, and from a fresh seed.
     if (factor == 1.5 || factor == 1.75) {
-        SCOPED_TRACE("random offsets; replay with " + testseed::replay());
-        std::mt19937 random(testseed::seed());
-        std::uniform_int_distribution<int> anyOffset(0, extent - 1);
-        for (int i = 0; i < 12; ++i)
-            clickAt(QPoint(anyOffset(random), anyOffset(random)));
+        for (const testseed::Seed &seed : testseed::seeds()) {
+            SCOPED_TRACE("random offsets of " + seed.name + "; replay with " +
+                         testseed::replay(seed.value));
+            std::mt19937 random(seed.value);
+            std::uniform_int_distribution<int> anyOffset(0, extent - 1);
+            for (int i = 0; i < 4; ++i)
+                clickAt(QPoint(anyOffset(random), anyOffset(random)));
+        }
     }
 }
 
