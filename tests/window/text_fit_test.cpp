@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "fitting_rule.h"
 #include "qt_warnings.h"
 #include "test_seed.h"
 #include "vcl/application.h"
@@ -120,8 +121,11 @@ void TextFitTest::colourTextIsAsTallAsTheHexLabelsAndWhole_data()
     }
 }
 
-// Under Fusion, in Wine's Tahoma, the colour text stands in the form's size: its digits are as
-// tall as the hexadecimal labels' above it, and it shows whole within the field.
+// Under Fusion, in Wine's Tahoma, the colour text stands in the size the rule gives the field:
+// half a point under the form's 8 points that the hexadecimal labels above it keep, as at 8 the
+// widest colour text is wider than the field's 49 pixels. At 96 dots per inch that half point
+// costs its digits no row: they are as tall as the labels', and the text shows whole within the
+// field.
 void TextFitTest::colourTextIsAsTallAsTheHexLabelsAndWhole()
 {
     QFETCH(QString, text);
@@ -133,6 +137,11 @@ void TextFitTest::colourTextIsAsTallAsTheHexLabelsAndWhole()
     QVERIFY2(QFontInfo(field->font()).family() == "Tahoma",
              qPrintable("the field is in " + QFontInfo(field->font()).family() +
                         "; fonts-wine installs Tahoma"));
+    const qreal ruleSize = sizeByTheRule(form->font(), {{colourTextsOfEveryGrey(), 49}});
+    QCOMPARE(form->font().pointSizeF(), 8.0);
+    QCOMPARE(ruleSize, 7.5);
+    QCOMPARE(field->font().pointSizeF(), ruleSize);
+    QCOMPARE(form->Label7->font().pointSizeF(), 8.0);
     pickColour(*form, text);
     QCOMPARE(field->Text(), text);
 

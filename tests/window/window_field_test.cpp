@@ -44,6 +44,8 @@ class FieldTest : public WindowTestCase
 private slots:
     void fieldCopiesWithTheStandardKeys();
     void fieldCopiesFromItsContextMenu();
+    void fieldEnteredByTabCopiesItsSelectionFromItsContextMenu_data();
+    void fieldEnteredByTabCopiesItsSelectionFromItsContextMenu();
     void doubleClickSelectsTheWholeColourText_data();
     void doubleClickSelectsTheWholeColourText();
 };
@@ -78,6 +80,39 @@ void FieldTest::fieldCopiesFromItsContextMenu()
         return;
 
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("#12AB34"));
+}
+
+void FieldTest::fieldEnteredByTabCopiesItsSelectionFromItsContextMenu_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"#12AB34", "#000000", "#FFFFFF"})
+        QTest::newRow(text) << QString(text);
+}
+
+// Tabbing into the field selects its whole text; the context menu opened on it then offers Copy
+// of that selection, and Copy puts the whole text on the clipboard: opening the menu takes the
+// focus from the field, but not its selection.
+void FieldTest::fieldEnteredByTabCopiesItsSelectionFromItsContextMenu()
+{
+    QFETCH(QString, text);
+    const auto form = shownForm();
+    pickColour(*form, text);
+    QApplication::clipboard()->clear();
+    TEdit *field = form->Edit1;
+    // The field comes last in the tab order: Tab from the third slider reaches the checked mode
+    // button, and Tab from there the field.
+    form->TrackBar3->setFocus();
+    QTest::keyClick(form->TrackBar3, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), text);
+
+    chooseFromContextMenu(*field, "Copy");
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QCOMPARE(field->selectedText(), text);
 }
 
 void FieldTest::doubleClickSelectsTheWholeColourText_data()

@@ -1,6 +1,7 @@
 // Texts, captions, fonts and styles: every text whole in every style and font, the readout
 // labels sized to their texts, the desktop's palette followed.
 
+#include "fitting_rule.h"
 #include "test_seed.h"
 #include "window_fixture.h"
 
@@ -218,6 +219,8 @@ private slots:
     void modeCaptionsKeepTheFormsFontWhileTheyHaveRoom_data();
     void modeCaptionsKeepTheFormsFontWhileTheyHaveRoom();
     void labelsKeepTheFormsFontWhileTheyHaveRoom();
+    void everyGroupIsInTheSizeTheRuleGives_data();
+    void everyGroupIsInTheSizeTheRuleGives();
     void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
     void readoutLabelsSizeToTheirTexts();
     void labelsTakeTheirCaptionsSizeBeforeTheFirstPaint();
@@ -397,12 +400,12 @@ void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
     QFETCH(bool, fallback);
     const WithoutOwnFonts fonts(fallback);
     const auto form = shownForm();
-    // Each group, the texts it shows, and the room each label has up to the control to its right.
+    // Each group, and the texts each of its labels shows in the room it has up to the control to
+    // its right.
     struct Group
     {
         std::vector<TLabel *> labels;
-        QStringList texts;
-        int room;
+        QList<TextsInRoom> texts;
     };
     QStringList decimals;
     QStringList hexes;
@@ -411,23 +414,94 @@ void TextTest::labelsKeepTheFormsFontWhileTheyHaveRoom()
         hexes << QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
     }
     const Group groups[] = {
-        {{form->Label10}, {"Color-"}, 56 - 8},
-        {{form->Label11}, {"Picker"}, 49 - 16},
-        {{form->Label1, form->Label2, form->Label3}, {"Red", "Green", "Blue"}, 147 - 112},
-        {{form->Label4, form->Label5, form->Label6}, decimals, 176 - 147},
-        {{form->Label7, form->Label8, form->Label9}, hexes, 240 - 176},
+        {{form->Label10, form->Label11}, {{{"Color-"}, 56 - 8}, {{"Picker"}, 49 - 16}}},
+        {{form->Label1, form->Label2, form->Label3}, {{{"Red", "Green", "Blue"}, 147 - 112}}},
+        {{form->Label4, form->Label5, form->Label6}, {{decimals, 176 - 147}}},
+        {{form->Label7, form->Label8, form->Label9}, {{hexes, 240 - 176}}},
     };
     const QFont formFont = form->font();
     QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
     for (const Group &group : groups) {
         const auto runsPast = [&](const QFontMetricsF &metrics) {
-            return group.labels.front() == form->Label10 || // the title shrinks with "Picker"
-                   std::any_of(group.texts.begin(), group.texts.end(), [&](const QString &text) {
-                       return metrics.horizontalAdvance(text) > group.room;
-                   });
+            return std::any_of(
+                group.texts.begin(), group.texts.end(), [&](const TextsInRoom &inRoom) {
+                    return std::any_of(inRoom.texts.begin(), inRoom.texts.end(),
+                                       [&](const QString &text) {
+                                           return metrics.horizontalAdvance(text) > inRoom.room;
+                                       });
+                });
         };
         const QString fault = shrunkFontFault(group.labels.front()->font(), formFont, runsPast);
-        QVERIFY2(fault.isEmpty(), qPrintable(group.texts.front() + ": " + fault));
+        QVERIFY2(fault.isEmpty(), qPrintable(group.texts.front().texts.front() + ": " + fault));
+    }
+}
+
+void TextTest::everyGroupIsInTheSizeTheRuleGives_data()
+{
+    captionsShowWholeInEveryStyle_data();
+}
+
+// Each group of texts that read together is in exactly the size the rule gives it, worked out
+// here from the texts each control of the group will show and the room the form gives it: not
+// larger, where a text would run past its room, and not smaller, where it would not.
+void TextTest::everyGroupIsInTheSizeTheRuleGives()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, fallback);
+    const StyleInUse inUse(style);
+    const WithoutOwnFonts fonts(fallback);
+    const auto form = shownForm();
+    const QFont formFont = form->font();
+    QVERIFY2(fontRowFault(*form, fallback).isEmpty(), qPrintable(fontRowFault(*form, fallback)));
+    QStringList decimals;
+    QStringList hexes;
+    for (int value = 0; value < 256; ++value) {
+        decimals << QString::number(value);
+        hexes << QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+    }
+    // The room a mode caption has beside its indicator, as the style the button draws with
+    // leaves it.
+    const auto captionRoom = [](const TRadioButton *button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()
+            ->subElementRect(QStyle::SE_RadioButtonContents, &option, button)
+            .width();
+    };
+    struct Group
+    {
+        QString name;
+        QList<QWidget *> controls;
+        QList<TextsInRoom> texts;
+    };
+    // The labels' rooms reach from each label's left edge to the control to its right, as the
+    // form places them; the field, drawn without a frame, gives its text all its 49 pixels.
+    const Group groups[] = {
+        {"title", {form->Label10, form->Label11}, {{{"Color-"}, 56 - 8}, {{"Picker"}, 49 - 16}}},
+        {"channel names",
+         {form->Label1, form->Label2, form->Label3},
+         {{{"Red", "Green", "Blue"}, 147 - 112}}},
+        {"decimal readout", {form->Label4, form->Label5, form->Label6}, {{decimals, 176 - 147}}},
+        {"hexadecimal readout", {form->Label7, form->Label8, form->Label9}, {{hexes, 240 - 176}}},
+        {"mode captions",
+         {form->RadioButton1, form->RadioButton2, form->RadioButton3},
+         {{{form->RadioButton1->Caption()}, captionRoom(form->RadioButton1)},
+          {{form->RadioButton2->Caption()}, captionRoom(form->RadioButton2)},
+          {{form->RadioButton3->Caption()}, captionRoom(form->RadioButton3)}}},
+        {"colour field", {form->Edit1}, {{colourTextsOfEveryGrey(), 49}}},
+    };
+    for (const Group &group : groups) {
+        const qreal expected = sizeByTheRule(formFont, group.texts);
+        for (const QWidget *control : group.controls)
+            QVERIFY2(
+                control->font().family() == formFont.family() &&
+                    control->font().pointSizeF() == expected,
+                qPrintable(QStringLiteral("%1: %2 is in %3 %4 points; the rule gives %5 %6 "
+                                          "points")
+                               .arg(group.name, control->objectName(), control->font().family())
+                               .arg(control->font().pointSizeF())
+                               .arg(formFont.family())
+                               .arg(expected)));
     }
 }
 
