@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "render/channelmode.h"
 #include "render/crosshair.h"
 #include "render/plane.h"
 #include "render/rampbars.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/plane.h"
+#include "render/channelmode.h"
 #include "ui_Unit1.h"
 #include "vcl/failureboundary.h"
 #include "vcl/form.h"
