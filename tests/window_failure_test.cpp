@@ -2,6 +2,7 @@
 // failure in a handler that another handler's assignment set off; each shows one error box with
 // the failure's own message, and the next event leaves the window whole.
 
+#include "oracle.h"
 #include "window_fixture.h"
 
 #include <QFileInfo>
@@ -44,6 +45,28 @@ const Broken swatchEmpty{&Ui::TForm1::Image2, 0, 0};
 const QString wrongPlaneSize = QStringLiteral("fillPlane: the plane must be 256 x 256.");
 const QString pixelOutside = QStringLiteral("pixelAt: point outside the bitmap.");
 
+// Where the plane's bitmap differs from the fill for the checked mode and the third slider with
+// no crosshair drawn: what the window's redraw leaves when it stops at colpic, after the plane and
+// before the crosshair. Empty when it does not differ.
+QString differenceFromFreshFill(TForm1 &form)
+{
+    const WindowState state = stateOfControls(form);
+    const TBitmap &plane = form.Image1->Bitmap();
+    for (int y = 0; y < oracle::planeSize; ++y) {
+        const std::uint8_t *row = plane.ScanLine(y);
+        for (int x = 0; x < oracle::planeSize; ++x) {
+            const oracle::Colour shown{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+            const oracle::Colour fill = oracle::planeColour(state.mode, state.slider, x, y);
+            if (shown != fill)
+                return QStringLiteral("plane pixel (%1, %2) is %3, the fill's is %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(oracle::describe(shown), oracle::describe(fill));
+        }
+    }
+    return {};
+}
+
 std::unique_ptr<GivenBitmap> breakWindow(TForm1 &form, const Broken &broken)
 {
     return std::make_unique<GivenBitmap>(*(form.*broken.image),
@@ -83,6 +106,10 @@ void FailureTest::exceptionInAHandlerShowsABoxAndTheWindowGoesOn()
     QCOMPARE(box->icon(), QMessageBox::Critical);
     box->close();
     QCOMPARE(form->TrackBar1->Position(), 1);
+    // The window was drawn again at once, as far as the step that fails again: the plane afresh
+    // from the controls, where the handler had moved the crosshair.
+    const QString fault = differenceFromFreshFill(*form);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     broken.reset();
     form->activateWindow();
