@@ -122,24 +122,26 @@ void FailureTest::exceptionInAHandlerShowsABoxAndTheWindowGoesOn()
 
 // Each handler with a failure at each place in its sequence that what the window is given can
 // make fail. The redraw after the failure reads the same bitmaps and fails in turn, so the window
-// is whole once the bitmap is put back and the next event has drawn it again first.
+// is whole once the bitmap is put back and the next event has drawn it again first. Where the
+// swatch fails, the redraw has filled the plane afresh before it stops.
 void FailureTest::failingStepLeavesTheWindowWhole_data()
 {
     QTest::addColumn<QString>("event");
     QTest::addColumn<Broken>("broken");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("planeRedrawn");
 
-    const auto row = [](const char *event, const char *step, Broken broken,
-                        const QString &message) {
-        QTest::addRow("%s, %s", event, step) << QString(event) << broken << message;
+    const auto row = [](const char *event, const char *step, Broken broken, const QString &message,
+                        bool planeRedrawn) {
+        QTest::addRow("%s, %s", event, step) << QString(event) << broken << message << planeRedrawn;
     };
-    row("third slider key", "mkColTable", planeTooWide, wrongPlaneSize);
-    row("third slider key", "colpic", swatchEmpty, pixelOutside);
-    row("position slider key", "colpic", swatchEmpty, pixelOutside);
-    row("mode click", "mkColTable", planeTooWide, wrongPlaneSize);
-    row("mode click", "colpic", swatchEmpty, pixelOutside);
-    row("plane release", "colpic in the column slider's handler", swatchEmpty, pixelOutside);
-    row("plane release", "colpic in the row slider's handler", planeTooLow, pixelOutside);
+    row("third slider key", "mkColTable", planeTooWide, wrongPlaneSize, false);
+    row("third slider key", "colpic", swatchEmpty, pixelOutside, true);
+    row("position slider key", "colpic", swatchEmpty, pixelOutside, true);
+    row("mode click", "mkColTable", planeTooWide, wrongPlaneSize, false);
+    row("mode click", "colpic", swatchEmpty, pixelOutside, true);
+    row("plane release", "colpic in the column slider's handler", swatchEmpty, pixelOutside, true);
+    row("plane release", "colpic in the row slider's handler", planeTooLow, pixelOutside, false);
 }
 
 void FailureTest::failingStepLeavesTheWindowWhole()
@@ -147,6 +149,7 @@ void FailureTest::failingStepLeavesTheWindowWhole()
     QFETCH(QString, event);
     QFETCH(Broken, broken);
     QFETCH(QString, message);
+    QFETCH(bool, planeRedrawn);
     const auto form = shownForm();
     QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(20, 30));
     auto given = breakWindow(*form, broken);
@@ -156,6 +159,10 @@ void FailureTest::failingStepLeavesTheWindowWhole()
     QCOMPARE(openErrorBoxes().size(), 1);
     QCOMPARE(openErrorBox()->text(), message);
     openErrorBox()->close();
+    if (planeRedrawn) {
+        const QString fault = differenceFromFreshFill(*form);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
     given.reset();
     form->activateWindow();
     playEvent(*form, "third slider key");
