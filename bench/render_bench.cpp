@@ -1,6 +1,7 @@
 #include "baseline.h"
 #include "ratio_report.h"
 #include "render/bitmap.h"
+#include "render/channelmode.h"
 #include "render/crosshair.h"
 #include "render/plane.h"
 #include "render/readout.h"

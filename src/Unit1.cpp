@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "render/channelmode.h"
 #include "render/crosshair.h"
 #include "render/plane.h"
 #include "render/rampbars.h"
@@ -63,8 +64,6 @@ void TForm1::connectHandlers()
     m_handlers.connect(Image1, &TImage::MouseUp, this, &TForm1::Image1MouseUp);
 }
 
-void TForm1::stepStarting(std::string_view) {}
-
 // Texts that read together keep one size between them; the readouts keep the size their widest
 // text needs, so that it does not change from colour to colour.
 void TForm1::fitTextGroups()
@@ -90,7 +89,6 @@ render::ChannelMode TForm1::checkedMode() const
 
 void TForm1::mkColTable()
 {
-    stepStarting("mkColTable");
     const render::ChannelMode mode = checkedMode();
     if (mode == render::ChannelMode::none)
         return;
@@ -100,7 +98,6 @@ void TForm1::mkColTable()
 
 void TForm1::mkColBar()
 {
-    stepStarting("mkColBar");
     render::paintRampBars({Image3->Bitmap(), Image4->Bitmap(), Image5->Bitmap(), Image6->Bitmap(),
                            Image7->Bitmap(), Image8->Bitmap()},
                           checkedMode());
@@ -132,7 +129,6 @@ void TForm1::nameChannels()
 
 void TForm1::colpic()
 {
-    stepStarting("colpic");
     const TColor picked = Image1->Canvas().Pixels(TrackBar1->Position(), TrackBar2->Position());
     TCanvas &swatch = Image2->Canvas();
     swatch.Brush.Color = picked;
@@ -154,7 +150,6 @@ void TForm1::colpic()
 
 void TForm1::tbline0()
 {
-    stepStarting("tbline0");
     render::toggleCrosshair(Image1->Bitmap(), lineX, lineY);
     // A drag of the third slider repaints the whole plane already; the crosshair adds a line
     // and a column, not a second conversion of all 65,536 pixels.

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "render/plane.h"
+#include "render/channelmode.h"
 #include "ui_Unit1.h"
 #include "vcl/failureboundary.h"
 #include "vcl/form.h"
-
-#include <string_view>
 
 // Where the crosshair is currently drawn on the plane: the column and the row at which the next
 // toggle acts.
@@ -39,11 +37,6 @@ public:
     void RadioButton2Click(TObject *Sender);
     void RadioButton3Click(TObject *Sender);
     void Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-
-protected:
-    // Called as each rendering step starts, with the step's name; does nothing here. A subclass
-    // can watch the steps, or throw to play a failure inside one.
-    virtual void stepStarting(std::string_view step);
 
 private:
     void connectHandlers();

@@ -1,8 +1,11 @@
 // Writes the stored pictures of the window's plane and ramp bars as 24-bit BMP files: what the
-// window shows at start, in mode "RG(B)" with the third slider at 0. Kept apart from the
-// rendering library on purpose, so that a test can hold each against the other.
+// window shows at start, in mode "RG(B)" with the third slider at 0. The pixels are written out
+// here rather than drawn by the rendering library's fill and bars; the window tests judge them
+// against the oracle.
 //
 // Usage: makepictures OUTPUT_DIRECTORY
+
+#include "render/bmp.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,46 +23,19 @@ struct Pixel
 
 using PixelAt = std::function<Pixel(int x, int y)>;
 
-void putLittleEndian(std::vector<std::uint8_t> &out, std::uint32_t value, int bytes)
+render::Bitmap24 drawn(int width, int height, const PixelAt &pixelAt)
 {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// BMP: file header, 40-byte info header, then the rows bottom-up, each blue, green, red per
-// pixel and padded to a multiple of 4 bytes.
-std::vector<std::uint8_t> bmp(int width, int height, const PixelAt &pixelAt)
-{
-    const int rowBytes = (3 * width + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
-    const std::uint32_t headerBytes = 14 + 40;
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    putLittleEndian(out, headerBytes + pixelBytes, 4);
-    putLittleEndian(out, 0, 4);
-    putLittleEndian(out, headerBytes, 4);
-    putLittleEndian(out, 40, 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(width), 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(height), 4);
-    putLittleEndian(out, 1, 2);  // planes
-    putLittleEndian(out, 24, 2); // bits per pixel
-    putLittleEndian(out, 0, 4);  // no compression
-    putLittleEndian(out, pixelBytes, 4);
-    putLittleEndian(out, 3780, 4); // 96 dots per inch, in dots per metre
-    putLittleEndian(out, 3780, 4);
-    putLittleEndian(out, 0, 4);
-    putLittleEndian(out, 0, 4);
-    for (int y = height - 1; y >= 0; --y) {
+    render::Bitmap24 bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t *row = bitmap.scanLine(y);
         for (int x = 0; x < width; ++x) {
             const Pixel p = pixelAt(x, y);
-            out.push_back(static_cast<std::uint8_t>(p.blue));
-            out.push_back(static_cast<std::uint8_t>(p.green));
-            out.push_back(static_cast<std::uint8_t>(p.red));
+            row[3 * x] = static_cast<std::uint8_t>(p.blue);
+            row[3 * x + 1] = static_cast<std::uint8_t>(p.green);
+            row[3 * x + 2] = static_cast<std::uint8_t>(p.red);
         }
-        out.resize(out.size() + static_cast<std::size_t>(rowBytes - 3 * width), 0);
     }
-    return out;
+    return bitmap;
 }
 
 bool write(const std::string &path, const std::vector<std::uint8_t> &bytes)
@@ -118,7 +94,7 @@ int main(int argc, char **argv)
     };
     for (const auto &picture : pictures) {
         const std::string path = dir + "/" + picture.name + ".bmp";
-        if (!write(path, bmp(picture.width, picture.height, picture.pixelAt))) {
+        if (!write(path, render::writeBmp(drawn(picture.width, picture.height, picture.pixelAt)))) {
             std::fprintf(stderr, "makepictures: cannot write %s\n", path.c_str());
             return 1;
         }

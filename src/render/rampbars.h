@@ -1,7 +1,7 @@
 #pragma once
 
+#include "render/channelmode.h"
 #include "render/color.h"
-#include "render/plane.h"
 
 namespace render {
 

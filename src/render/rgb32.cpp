@@ -1,8 +1,8 @@
 #include "render/rgb32.h"
 
 #include "render/bitmap.h"
+#include "render/devicemapping.h"
 
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -77,15 +77,6 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
             target[4 * x + 3] = 255;
         }
     }
-}
-
-DeviceSpan deviceSpan(double start, int size, double ratio)
-{
-    const auto firstCentreFrom = [](double edge) {
-        return static_cast<int>(std::floor(edge + 0.5));
-    };
-    const int first = firstCentreFrom(start);
-    return {first, firstCentreFrom(start + size * ratio) - first};
 }
 
 void scaleToRgb32(const Bitmap24 &from, int extentWidth, int extentHeight, Rect area,

@@ -1,5 +1,6 @@
 #include "vcl/bitmapview.h"
 
+#include "render/devicemapping.h"
 #include "render/rgb32.h"
 
 #include <QAccessibleWidget>

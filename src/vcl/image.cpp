@@ -1,8 +1,9 @@
 #include "vcl/image.h"
 
+#include "render/bmp.h"
+
 #include <QFile>
 #include <QImageReader>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -23,46 +24,19 @@ TBitmap toBitmap(const QImage &picture)
     return bitmap;
 }
 
-std::uint32_t littleEndian(QByteArrayView bytes, qsizetype at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
-}
-
-// An uncompressed 24-bit BMP holds its pixels as the bitmap does, blue, green and red, in rows
-// padded to 4 bytes and stored bottom-up: they are copied row by row, where decoding through
-// QImage would convert every pixel twice. Any other picture gives nothing.
-std::optional<TBitmap> bitmapFromBmp(QByteArrayView bytes)
-{
-    constexpr qsizetype headersEnd = 14 + 40;
-    if (bytes.size() < headersEnd || !bytes.startsWith("BM") || littleEndian(bytes, 14, 4) < 40 ||
-        littleEndian(bytes, 26, 2) != 1 || littleEndian(bytes, 28, 2) != 24 ||
-        littleEndian(bytes, 30, 4) != 0)
-        return std::nullopt;
-    const qint64 pixelsAt = littleEndian(bytes, 10, 4);
-    const int width = static_cast<std::int32_t>(littleEndian(bytes, 18, 4));
-    const int height = static_cast<std::int32_t>(littleEndian(bytes, 22, 4));
-    const qint64 rowBytes = (3 * qint64(width) + 3) / 4 * 4;
-    if (width <= 0 || height <= 0 || width > 0x8000 || height > 0x8000 ||
-        pixelsAt + rowBytes * height > bytes.size())
-        return std::nullopt;
-    TBitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(bitmap.ScanLine(y), bytes.data() + pixelsAt + rowBytes * (height - 1 - y),
-                    std::size_t(3 * width));
-    return bitmap;
-}
-
 TBitmap readPicture(const QString &source)
 {
-    // An uncompressed resource or a file maps without a copy.
+    // An uncompressed resource or a file maps without a copy. A 24-bit BMP holds its pixels as
+    // the bitmap does, so they are copied row by row, where decoding through QImage would convert
+    // every pixel twice; any other picture goes to Qt's reader.
     QFile file(source);
     if (file.open(QIODevice::ReadOnly))
         if (const uchar *bytes = file.map(0, file.size()))
-            if (std::optional<TBitmap> bitmap = bitmapFromBmp({bytes, file.size()}))
-                return *std::move(bitmap);
+            try {
+                return TBitmap(render::readBmp({bytes, static_cast<std::size_t>(file.size())}));
+            } catch (const std::invalid_argument &) {
+                // Not the stored pictures' format: Qt's reader knows the others.
+            }
     QImageReader reader(source);
     const QImage picture = reader.read();
     if (picture.isNull())

@@ -1,5 +1,6 @@
 #include "pixel_bytes.h"
 #include "render/bitmap.h"
+#include "render/channelmode.h"
 #include "render/rampbars.h"
 
 #include <gtest/gtest.h>

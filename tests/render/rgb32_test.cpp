@@ -1,5 +1,6 @@
 #include "pixel_bytes.h"
 #include "render/bitmap.h"
+#include "render/devicemapping.h"
 #include "render/rgb32.h"
 
 #include <array>

@@ -13,18 +13,20 @@
 
 namespace {
 
-// Notes what the form's reference held when the first rendering step of OnCreate ran.
+// Notes what the form's reference held when the form's OnCreate fired: its own connection, made
+// as it is constructed, comes before the handlers that loading connects.
 class ReferenceCheckingForm : public TForm1
 {
 public:
-    static inline std::optional<TForm1 *> referenceAtFirstStep;
-
-protected:
-    void stepStarting(std::string_view) override
+    ReferenceCheckingForm()
     {
-        if (!referenceAtFirstStep)
-            referenceAtFirstStep = Form1;
+        connect(this, &TForm::Create, this, [] {
+            if (!referenceAtCreate)
+                referenceAtCreate = Form1;
+        });
     }
+
+    static inline std::optional<TForm1 *> referenceAtCreate;
 };
 
 } // namespace
@@ -43,8 +45,8 @@ void CreateFormTest::createFormStoresTheReferenceBeforeOnCreate()
     Application->CreateForm<ReferenceCheckingForm>(Form1);
 
     QVERIFY(Form1);
-    QVERIFY(ReferenceCheckingForm::referenceAtFirstStep.has_value());
-    QCOMPARE(*ReferenceCheckingForm::referenceAtFirstStep, Form1);
+    QVERIFY(ReferenceCheckingForm::referenceAtCreate.has_value());
+    QCOMPARE(*ReferenceCheckingForm::referenceAtCreate, Form1);
 }
 
 QUOR_WINDOW_TEST_MAIN(CreateFormTest)

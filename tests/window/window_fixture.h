@@ -1,8 +1,8 @@
 #pragma once
 
 // What the programs that drive the window in-process share: a shown form, the check that the
-// window agrees with its controls, a form whose rendering steps can be made to fail, and the
-// application started as the program starts it.
+// window agrees with its controls, a bitmap given to an image control to make a rendering step
+// fail, and the application started as the program starts it.
 
 #include "Unit1.h"
 #include "qt_warnings.h"
@@ -21,9 +21,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <string>
-#include <string_view>
+#include <utility>
 
 // Fails the running test with the first thing in which the window disagrees with its controls.
 #define CHECK_AGREEMENT(form)                                                                      \
@@ -34,33 +32,27 @@
         QVERIFY2(fault.isEmpty(), qPrintable(fault));                                              \
     } while (false)
 
-// The window with a way to fail its rendering steps, as a failing platform call inside one would.
-class FailingForm : public TForm1
+// Gives an image control of the window another bitmap, as a wrong picture in the form's
+// description would, and puts the one before back when it goes: a bitmap of the wrong size makes
+// the rendering steps that draw into it or read from it fail with their own messages.
+class GivenBitmap
 {
 public:
-    // Makes the given call of one step throw, counted from now; every other call goes through.
-    void failOnCall(const QString &step, int call)
+    GivenBitmap(TImage &image, TBitmap bitmap) : m_image(image), m_before(image.Bitmap())
     {
-        m_step = step;
-        m_failingCall = call;
-        m_calls = 0;
+        m_image.Bitmap() = std::move(bitmap);
+        m_image.Invalidate();
     }
-    void failEveryCall(const QString &step) { failOnCall(step, 0); }
-    void failNothing() { m_step.clear(); }
-
-protected:
-    void stepStarting(std::string_view name) override
+    ~GivenBitmap()
     {
-        if (QLatin1StringView(name.data(), qsizetype(name.size())) != m_step)
-            return;
-        if (++m_calls == m_failingCall || m_failingCall == 0)
-            throw std::runtime_error("Injected failure in " + std::string(name));
+        m_image.Bitmap() = std::move(m_before);
+        m_image.Invalidate();
     }
+    Q_DISABLE_COPY_MOVE(GivenBitmap)
 
 private:
-    QString m_step;
-    int m_failingCall = 0;
-    int m_calls = 0;
+    TImage &m_image;
+    TBitmap m_before;
 };
 
 template <class Form = TForm1> std::unique_ptr<Form> shownForm()

@@ -1,50 +1,35 @@
 // The window as it starts: its controls, its pictures, the order Tab visits them in, and
 // what the command line cannot change.
 
-#include "render/plane.h"
-#include "render/rampbars.h"
+#include "oracle.h"
+#include "render/bmp.h"
 #include "window_fixture.h"
 
 #include <QFile>
+#include <span>
 
 namespace {
 
-// The pixel data of a 24-bit BMP file, top row first, without the rows' padding.
-struct BmpPixels
+// A stored picture's file, read through the rendering library's reader, which its own table
+// holds against bytes written out by hand.
+render::Bitmap24 storedPicture(const QString &name)
 {
-    int width = 0;
-    int height = 0;
-    QByteArray rows;
-};
-
-BmpPixels readBmp(const QString &path)
-{
-    QFile file(path);
+    QFile file(":/pictures/" + name + ".bmp");
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
-    const auto number = [&](int at, int size) {
-        quint32 value = 0;
-        for (int i = size - 1; i >= 0; --i)
-            value = value << 8 | static_cast<quint8>(bytes[at + i]);
-        return value;
-    };
-    if (bytes.size() < 54 || !bytes.startsWith("BM") || number(28, 2) != 24)
-        return {};
-    BmpPixels pixels{static_cast<int>(number(18, 4)), static_cast<int>(number(22, 4)), {}};
-    const int rowBytes = (3 * pixels.width + 3) / 4 * 4;
-    const int offset = static_cast<int>(number(10, 4));
-    for (int y = pixels.height - 1; y >= 0; --y)
-        pixels.rows += bytes.mid(offset + y * rowBytes, 3 * pixels.width);
-    return pixels;
+    return render::readBmp(
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()), bytes.size()));
 }
 
-QByteArray rowsOf(const render::Bitmap24 &bitmap)
+// What the window shows at start (mode 1, third slider at 0) in a stored picture's pixel: the
+// plane, or a ramp bar at the level of its row (upright bars) or its column (lying ones).
+oracle::Colour expectedPixel(int image, int x, int y)
 {
-    QByteArray rows;
-    for (int y = 0; y < bitmap.height(); ++y)
-        rows += QByteArray(reinterpret_cast<const char *>(bitmap.scanLine(y)), 3 * bitmap.width());
-    return rows;
+    if (image == 1)
+        return oracle::planeColour(1, 0, x, y);
+    const bool lying = image == 4 || image == 7;
+    return oracle::barColour(1, image, lying ? x : y);
 }
 
 } // namespace
@@ -108,33 +93,42 @@ void StartTest::tabVisitsSlidersCheckedModeButtonAndField()
 
 void StartTest::storedPicturesAreWhatStartRenders_data()
 {
-    QTest::addColumn<QString>("picture");
-    for (const char *name : {"Image1", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8"})
-        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::addColumn<int>("image");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Image1") << 1 << QSize(256, 256);
+    QTest::newRow("Image3") << 3 << QSize(10, 256);
+    QTest::newRow("Image4") << 4 << QSize(256, 10);
+    QTest::newRow("Image5") << 5 << QSize(10, 256);
+    QTest::newRow("Image6") << 6 << QSize(10, 256);
+    QTest::newRow("Image7") << 7 << QSize(256, 10);
+    QTest::newRow("Image8") << 8 << QSize(10, 256);
 }
 
 void StartTest::storedPicturesAreWhatStartRenders()
 {
-    QFETCH(QString, picture);
-    render::Bitmap24 plane(256, 256);
-    render::fillPlane(plane, render::ChannelMode::redGreen, 0);
-    render::Bitmap24 bars[6] = {{10, 256}, {256, 10}, {10, 256}, {10, 256}, {256, 10}, {10, 256}};
-    render::paintRampBars({bars[0], bars[1], bars[2], bars[3], bars[4], bars[5]},
-                          render::ChannelMode::redGreen);
-    const render::Bitmap24 &expected =
-        picture == "Image1" ? plane : bars[picture.back().digitValue() - 3];
+    QFETCH(int, image);
+    QFETCH(QSize, size);
+    const QString name = "Image" + QString::number(image);
 
-    const BmpPixels stored = readBmp(":/pictures/" + picture + ".bmp");
-    QCOMPARE(stored.width, expected.width());
-    QCOMPARE(stored.height, expected.height());
-    QVERIFY(stored.rows == rowsOf(expected));
+    const render::Bitmap24 stored = storedPicture(name);
+    QCOMPARE(QSize(stored.width(), stored.height()), size);
+    for (int y = 0; y < size.height(); ++y) {
+        const std::uint8_t *row = stored.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const oracle::Colour shown{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+            const oracle::Colour expected = expectedPixel(image, x, y);
+            if (shown != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(oracle::describe(shown), oracle::describe(expected))));
+        }
+    }
 
     // The start draws over every stored picture, so an image control is given one alone.
-    TImage image;
-    image.setPicture(":/pictures/" + picture + ".bmp");
-    QCOMPARE(image.Bitmap().width(), stored.width);
-    QCOMPARE(image.Bitmap().height(), stored.height);
-    QVERIFY(rowsOf(image.Bitmap()) == stored.rows);
+    TImage control;
+    control.setPicture(":/pictures/" + name + ".bmp");
+    QVERIFY(control.Bitmap() == stored);
 }
 
 // main gives the application object "-reverse"; Qt must not see it.
