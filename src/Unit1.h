@@ -2,7 +2,7 @@
 
 #include "render/plane.h"
 #include "ui_Unit1.h"
-#include "vcl/failureboundary.h"
+#include "qt/failureboundary.h"
 #include "vcl/form.h"
 
 #include <string_view>

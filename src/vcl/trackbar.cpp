@@ -1,74 +1,15 @@
 #include "vcl/trackbar.h"
 
+#include "qt/trackbarstyle.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QScopedValueRollback>
-#include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-// Fusion's slider with the classic track bar's geometry and clicks: a thumb that moves one pixel
-// per step, and a left click anywhere beside the thumb that pages.
-class TrackBarStyle : public QProxyStyle
-{
-public:
-    TrackBarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
-    // Fusion scales its thumb with the font resolution; here it takes the room the control gives.
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
-    {
-        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
-        if (metric == PM_SliderLength && slider && thumbLength(*slider) > 0)
-            return thumbLength(*slider);
-        if (metric == PM_SliderThickness && slider)
-            return thickness(*slider);
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returned) const override
-    {
-        switch (hint) {
-        case SH_Slider_AbsoluteSetButtons:
-            return Qt::NoButton;
-        case SH_Slider_PageSetButtons:
-            return Qt::LeftButton;
-        default:
-            return QProxyStyle::styleHint(hint, option, widget, returned);
-        }
-    }
-
-    // Every row across the track is the track, not only the few that the groove is drawn on.
-    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                     const QPoint &point, const QWidget *widget) const override
-    {
-        if (control != CC_Slider)
-            return QProxyStyle::hitTestComplexControl(control, option, point, widget);
-        if (subControlRect(control, option, SC_SliderHandle, widget).contains(point))
-            return SC_SliderHandle;
-        return option->rect.contains(point) ? SC_SliderGroove : SC_None;
-    }
-
-private:
-    // What the track is longer than the range, so that every step moves the thumb one pixel.
-    static int thumbLength(const QStyleOptionSlider &slider)
-    {
-        const int track =
-            slider.orientation == Qt::Horizontal ? slider.rect.width() : slider.rect.height();
-        return track - (slider.maximum - slider.minimum);
-    }
-
-    static int thickness(const QStyleOptionSlider &slider)
-    {
-        return slider.orientation == Qt::Horizontal ? slider.rect.height() : slider.rect.width();
-    }
-};
 
 std::optional<QAbstractSlider::SliderAction> keyAction(int key)
 {

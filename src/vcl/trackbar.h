@@ -3,6 +3,7 @@
 #include "vcl/types.h"
 
 #include <QSlider>
+#include <QStyle>
 #include <memory>
 
 // A slider whose position grows to the right, or downwards when it stands upright.
