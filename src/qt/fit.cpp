@@ -401,6 +401,17 @@ bool TextFitting::textsChanged()
 
 bool TextFitting::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::LayoutRequest:
+        break;
+    default:
+        return false;
+    }
     const QList<QWidget *> watchedControls = controls();
     if (watchedControls.isEmpty())
         return false;
