@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "qt/fit.h"
 #include "render/channelmode.h"
 #include "render/crosshair.h"
 #include "render/plane.h"
@@ -70,15 +71,16 @@ void TForm1::fitTextGroups()
 {
     const QStringList decimals = everyForm(render::decimalText);
     const QStringList hexes = everyForm(render::hexText);
-    TLabel::FitTogether({Label10, Label11});
-    TLabel::FitTogether({Label1, Label2, Label3});
-    TLabel::FitTogether({Label4, Label5, Label6}, decimals);
-    TLabel::FitTogether({Label7, Label8, Label9}, hexes);
+    fitLabels({Label10, Label11});
+    fitLabels({Label1, Label2, Label3});
+    fitLabels({Label4, Label5, Label6}, decimals);
+    fitLabels({Label7, Label8, Label9}, hexes);
+    fitRadioButtons({RadioButton1, RadioButton2, RadioButton3});
     // The widest colour text is "#" and the widest hexadecimal form three times over.
     QStringList colourTexts;
     for (const QString &hex : hexes)
         colourTexts << u'#' + hex + hex + hex;
-    Edit1->FitTexts(colourTexts);
+    fitLineEdit(*Edit1, colourTexts);
 }
 
 render::ChannelMode TForm1::checkedMode() const

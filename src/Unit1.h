@@ -2,7 +2,7 @@
 
 #include "render/channelmode.h"
 #include "ui_Unit1.h"
-#include "vcl/failureboundary.h"
+#include "qt/failureboundary.h"
 #include "vcl/form.h"
 
 // Where the crosshair is currently drawn on the plane: the column and the row at which the next

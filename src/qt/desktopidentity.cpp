@@ -1,6 +1,6 @@
-#include "desktopidentity.h"
+#include "qt/desktopidentity.h"
 
-#include "rawicon.h"
+#include "qt/rawicon.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>

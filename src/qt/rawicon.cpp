@@ -1,4 +1,4 @@
-#include "rawicon.h"
+#include "qt/rawicon.h"
 
 #include <cstring>
 

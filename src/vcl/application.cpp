@@ -1,139 +1,14 @@
 #include "vcl/application.h"
 
-#include "vcl/bitmapview.h"
-#include "vcl/failureboundary.h"
+#include "qt/bitmapview.h"
+#include "qt/errorbox.h"
+#include "qt/failureboundary.h"
+#include "qt/startup.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QScreen>
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 TApplication *Application = nullptr;
-
-namespace {
-
-QString programFileName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
-QString exceptionMessage(std::exception_ptr exception)
-{
-    QString message;
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("An unknown error occurred");
-    }
-    if (!message.endsWith(u'.'))
-        message += u'.';
-    return message;
-}
-
-void cannotOpenAWindow(const QString &reason)
-{
-    std::fprintf(stderr, "cannot open a window: %s\n", qPrintable(reason));
-}
-
-// Without a display Qt gives up with several lines, advice to reinstall and SIGABRT. Where that
-// is known before starting Qt, the program says so and ends at once.
-void requireDisplay()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        cannotOpenAWindow(QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set"));
-        std::exit(EXIT_FAILURE);
-    }
-}
-
-bool isUsableScale(const QByteArray &text)
-{
-    bool isNumber = false;
-    const double factor = text.toDouble(&isNumber);
-    return isNumber && std::isfinite(factor) && factor >= 1;
-}
-
-// Qt takes any number for a display scale and fails without a word where it cannot use it: at 0
-// it waits for ever without a window, below 0 it crashes, and below 1 the plane has fewer device
-// pixels than colours and the window is garbled. QT_SCREEN_SCALE_FACTORS lists factors separated
-// by ';', each alone or after a screen's name and '='.
-void requireUsableScale()
-{
-    const auto refuse = [](const char *name, const QByteArray &value) {
-        cannotOpenAWindow(QStringLiteral("%1=%2 is not a display scale of 1 or more")
-                              .arg(QLatin1String(name), QString::fromLocal8Bit(value)));
-        std::exit(EXIT_FAILURE);
-    };
-    const QByteArray whole = qgetenv("QT_SCALE_FACTOR");
-    if (!whole.isEmpty() && !isUsableScale(whole))
-        refuse("QT_SCALE_FACTOR", whole);
-    const QByteArray perScreen = qgetenv("QT_SCREEN_SCALE_FACTORS");
-    for (const QByteArray &entry : perScreen.split(';'))
-        if (!entry.isEmpty() && !isUsableScale(entry.mid(entry.lastIndexOf('=') + 1)))
-            refuse("QT_SCREEN_SCALE_FACTORS", perScreen);
-}
-
-// Qt has no engine to paint with on a display of 8 bits per pixel: every control would stay
-// black. Such a display cannot show the plane's colours anyway.
-void requireTrueColour()
-{
-    constexpr int fewestBits = 16;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen && screen->depth() < fewestBits) {
-        cannotOpenAWindow(QStringLiteral("the display shows %1 bits per pixel, and Quor needs %2")
-                              .arg(screen->depth())
-                              .arg(fewestBits));
-        std::_Exit(EXIT_FAILURE);
-    }
-}
-
-// While Qt connects to the display, its platform's messages are held back: if the connection
-// fails, the first of them says why, in one line, and the program ends with status 1 instead of
-// Qt's abort; if it succeeds, they go on to the handler that was in place.
-struct StartupMessages
-{
-    struct Message
-    {
-        QtMsgType type;
-        QByteArray category;
-        QString text;
-    };
-
-    static inline QtMessageHandler previous = nullptr;
-    static inline QList<Message> held;
-
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        const QByteArray category(context.category ? context.category : "");
-        if (type == QtFatalMsg) {
-            cannotOpenAWindow(held.isEmpty() ? text.section(u'\n', 0, 0) : held.front().text);
-            std::_Exit(EXIT_FAILURE);
-        }
-        if (!category.startsWith("qt.qpa")) {
-            previous(type, context, text);
-            return;
-        }
-        held.append({type, category, text});
-    }
-
-    static void passOn()
-    {
-        for (const Message &message : std::exchange(held, {}))
-            previous(message.type,
-                     QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
-                     message.text);
-    }
-};
-
-} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : m_argc(argc), m_argv(argv)
 {
@@ -154,17 +29,7 @@ void TApplication::Initialize()
 {
     if (m_qt)
         return;
-    requireDisplay();
-    requireUsableScale();
-    // Qt is given the program's name alone: the program takes no command line, and Qt's own
-    // options (-reverse, -style, -platform) would change the window.
-    static int programNameOnly = 0;
-    programNameOnly = std::min(m_argc, 1);
-    StartupMessages::previous = qInstallMessageHandler(StartupMessages::handle);
-    m_qt = std::make_unique<QApplication>(programNameOnly, m_argv);
-    qInstallMessageHandler(StartupMessages::previous);
-    StartupMessages::passOn();
-    requireTrueColour();
+    m_qt = startApplication(m_argc, m_argv);
     QAccessible::installFactory(bitmapViewAccessible);
     FailureBoundary::setDefaultHandling(
         [this](std::exception_ptr failure) { HandleException(std::move(failure)); });
@@ -185,9 +50,5 @@ int TApplication::Run()
 
 void TApplication::HandleException(std::exception_ptr exception)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, programFileName(),
-                                exceptionMessage(exception), QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->open();
+    openErrorBox(std::move(exception));
 }

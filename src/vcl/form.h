@@ -5,8 +5,7 @@
 #include <QWidget>
 
 // A top-level window whose controls stand at fixed places in a scrollable client area, in the
-// button-face colour and an 8-point "Tahoma" (Wine's, where Debian's fonts-wine is installed; the
-// desktop's sans-serif where no Tahoma is found).
+// button-face colour and the form's font (qt/formfont.h).
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -28,9 +27,9 @@ protected:
     // the controls are created from the description and their events connected: lets the client
     // area scroll over the controls, then fires OnCreate.
     void Loaded();
+    // Every device pixel of the background, out to the window's edge (qt/devicebackground.h).
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void fitScrollAreaToControls();
-    void fillPastTheEdge(const QPainter &painter, QRect whole, QRect asked, QRgb colour);
 };

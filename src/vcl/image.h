@@ -1,7 +1,7 @@
 #pragma once
 
+#include "qt/bitmapview.h"
 #include "vcl/bitmap.h"
-#include "vcl/bitmapview.h"
 #include "vcl/types.h"
 
 #include <optional>

@@ -1,74 +1,15 @@
 #include "vcl/trackbar.h"
 
-#include <QCoreApplication>
+#include "qt/edgepresses.h"
+#include "qt/trackbarstyle.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QScopedValueRollback>
-#include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-// Fusion's slider with the classic track bar's geometry and clicks: a thumb that moves one pixel
-// per step, and a left click anywhere beside the thumb that pages.
-class TrackBarStyle : public QProxyStyle
-{
-public:
-    TrackBarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
-    // Fusion scales its thumb with the font resolution; here it takes the room the control gives.
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
-    {
-        const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
-        if (metric == PM_SliderLength && slider && thumbLength(*slider) > 0)
-            return thumbLength(*slider);
-        if (metric == PM_SliderThickness && slider)
-            return thickness(*slider);
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returned) const override
-    {
-        switch (hint) {
-        case SH_Slider_AbsoluteSetButtons:
-            return Qt::NoButton;
-        case SH_Slider_PageSetButtons:
-            return Qt::LeftButton;
-        default:
-            return QProxyStyle::styleHint(hint, option, widget, returned);
-        }
-    }
-
-    // Every row across the track is the track, not only the few that the groove is drawn on.
-    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                                     const QPoint &point, const QWidget *widget) const override
-    {
-        if (control != CC_Slider)
-            return QProxyStyle::hitTestComplexControl(control, option, point, widget);
-        if (subControlRect(control, option, SC_SliderHandle, widget).contains(point))
-            return SC_SliderHandle;
-        return option->rect.contains(point) ? SC_SliderGroove : SC_None;
-    }
-
-private:
-    // What the track is longer than the range, so that every step moves the thumb one pixel.
-    static int thumbLength(const QStyleOptionSlider &slider)
-    {
-        const int track =
-            slider.orientation == Qt::Horizontal ? slider.rect.width() : slider.rect.height();
-        return track - (slider.maximum - slider.minimum);
-    }
-
-    static int thickness(const QStyleOptionSlider &slider)
-    {
-        return slider.orientation == Qt::Horizontal ? slider.rect.height() : slider.rect.width();
-    }
-};
 
 std::optional<QAbstractSlider::SliderAction> keyAction(int key)
 {
@@ -105,8 +46,7 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
     m_style = std::make_unique<TrackBarStyle>();
     setStyle(m_style.get());
-    if (parent)
-        parent->installEventFilter(this);
+    new EdgePresses(*this);
 }
 
 // OnChange runs from here, after the value is set, and not from inside QSlider::setValue: a
@@ -165,57 +105,6 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QSlider::mouseReleaseEvent(event);
-}
-
-// Qt gives a mouse press to the widget under the pointer rounded to whole logical pixels: on a
-// scaled display the control's last device row or column can round to the parent's pixel beyond
-// it. The parent then holds the mouse until the release, and hands on what was the control's.
-bool TTrackBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != parent())
-        return false;
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return false;
-    auto &mouse = *static_cast<QMouseEvent *>(event);
-    if (type == QEvent::MouseButtonPress && mouse.button() == Qt::LeftButton && isVisible() &&
-        ownsPixelUnder(mouse))
-        m_pressTakenFromParent = true;
-    if (!m_pressTakenFromParent)
-        return false;
-    if (type == QEvent::MouseButtonRelease && mouse.buttons() == Qt::NoButton)
-        m_pressTakenFromParent = false;
-    return takeFromParent(mouse);
-}
-
-// Whether the device pixel under a mouse event the parent received shows this control: whether
-// its centre lies inside the control. An event sent to the parent without a window has no scene
-// position of use; its position is exact then.
-bool TTrackBar::ownsPixelUnder(const QMouseEvent &event) const
-{
-    const QPointF origin = mapTo(window(), QPointF(0, 0));
-    const QPointF rounded = event.position() - QPointF(pos());
-    QPointF exact = event.scenePosition() - origin;
-    if ((exact - rounded).manhattanLength() > 1)
-        exact = rounded;
-    const QPointF centre = exact + QPointF(0.5, 0.5) / devicePixelRatioF();
-    return QRectF(rect()).contains(centre);
-}
-
-// Hands a mouse event the parent received to the slider's own handling, with its position moved
-// onto the control, where Qt's rounding had put it one pixel past; says whether the slider took it.
-bool TTrackBar::takeFromParent(QMouseEvent &event)
-{
-    QPointF position = event.position() - QPointF(pos());
-    if (event.type() != QEvent::MouseMove)
-        position = QPointF(std::clamp(position.x(), 0.0, qreal(width() - 1)),
-                           std::clamp(position.y(), 0.0, qreal(height() - 1)));
-    QMouseEvent onControl(event.type(), position, event.scenePosition(), event.globalPosition(),
-                          event.button(), event.buttons(), event.modifiers(),
-                          event.pointingDevice());
-    QCoreApplication::sendEvent(this, &onControl);
-    return onControl.isAccepted();
 }
 
 void TTrackBar::setOrientationTopDown(Qt::Orientation orientation)

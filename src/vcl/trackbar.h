@@ -3,6 +3,7 @@
 #include "vcl/types.h"
 
 #include <QSlider>
+#include <QStyle>
 #include <memory>
 
 // A slider whose position grows to the right, or downwards when it stands upright.
@@ -22,14 +23,14 @@
 // across it, moves the thumb a page towards the click, in every style. Presses and releases of the
 // other buttons go on to the window, as over a label (some styles would make the middle button
 // jump the thumb). A press on the control's last device row or column, which Qt's rounding of the
-// pointer gives the parent at some display scales, is the control's too.
+// pointer gives the parent at some display scales, is the control's too (qt/edgepresses.h).
 //
 // It moves its thumb one pixel for every step: the thumb is as long as the track is longer than
 // the range, so that at the minimum it stands at the track's start and at the maximum at its end,
 // and its centre at position v stands v pixels from where it stood at the minimum. It draws in
 // Fusion, in the desktop's colours: the desktop's own styles cut their thumbs in the 15 pixels the
 // form gives a track bar (Adwaita's round thumb is 24 pixels across; Windows draws its thumb's
-// edge half a device pixel outside the control at a display scale of 1.5).
+// edge half a device pixel outside the control at a display scale of 1.5; qt/trackbarstyle.h).
 class TTrackBar : public QSlider
 {
     Q_OBJECT
@@ -49,7 +50,6 @@ signals:
     void Change(TObject *Sender);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -58,11 +58,6 @@ private:
     void takeUserStep();
     void fireChange();
 
-    bool ownsPixelUnder(const QMouseEvent &event) const;
-    bool takeFromParent(QMouseEvent &event);
-
     bool m_assigningPosition = false;
-    // Whether the parent holds the mouse after a press that was this control's.
-    bool m_pressTakenFromParent = false;
     std::unique_ptr<QStyle> m_style;
 };

@@ -1,4 +1,4 @@
-#include "vcl/failureboundary.h"
+#include "qt/failureboundary.h"
 
 #include <utility>
 

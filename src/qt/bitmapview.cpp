@@ -1,4 +1,4 @@
-#include "vcl/bitmapview.h"
+#include "qt/bitmapview.h"
 
 #include "render/devicemapping.h"
 #include "render/rgb32.h"
