@@ -12,10 +12,11 @@ constexpr std::uint32_t fileHeaderBytes = 14;
 constexpr std::uint32_t infoHeaderBytes = 40;
 constexpr std::uint32_t dotsPerMetreAt96Dpi = 3780;
 
-void putLittleEndian(std::vector<std::uint8_t> &out, std::uint32_t value, int bytes)
+// Writes `value` into the `bytes` bytes at `at`, least significant first.
+void putLittleEndian(std::vector<std::uint8_t> &out, std::size_t at, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::uint32_t littleEndian(std::span<const std::uint8_t> bytes, std::size_t at, int size)
@@ -38,30 +39,25 @@ std::vector<std::uint8_t> writeBmp(const Bitmap24 &bitmap)
     const std::size_t rowBytes = static_cast<std::size_t>(bitmap.stride());
     const auto pixelBytes = static_cast<std::uint32_t>(rowBytes * bitmap.height());
     constexpr std::uint32_t headerBytes = fileHeaderBytes + infoHeaderBytes;
-    std::vector<std::uint8_t> out;
-    out.reserve(headerBytes + pixelBytes);
-    out.push_back('B');
-    out.push_back('M');
-    putLittleEndian(out, headerBytes + pixelBytes, 4);
-    putLittleEndian(out, 0, 4);
-    putLittleEndian(out, headerBytes, 4);
-    putLittleEndian(out, infoHeaderBytes, 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(bitmap.width()), 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(bitmap.height()), 4);
-    putLittleEndian(out, 1, 2);  // planes
-    putLittleEndian(out, 24, 2); // bits per pixel
-    putLittleEndian(out, 0, 4);  // no compression
-    putLittleEndian(out, pixelBytes, 4);
-    putLittleEndian(out, dotsPerMetreAt96Dpi, 4);
-    putLittleEndian(out, dotsPerMetreAt96Dpi, 4);
-    putLittleEndian(out, 0, 4); // colours in the palette
-    putLittleEndian(out, 0, 4); // important colours
+    // Sized once and written in place: the padding of each row stays zero.
+    std::vector<std::uint8_t> out(headerBytes + pixelBytes, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    putLittleEndian(out, 2, headerBytes + pixelBytes, 4);
+    putLittleEndian(out, 10, headerBytes, 4);
+    putLittleEndian(out, 14, infoHeaderBytes, 4);
+    putLittleEndian(out, 18, static_cast<std::uint32_t>(bitmap.width()), 4);
+    putLittleEndian(out, 22, static_cast<std::uint32_t>(bitmap.height()), 4);
+    putLittleEndian(out, 26, 1, 2);  // planes
+    putLittleEndian(out, 28, 24, 2); // bits per pixel
+    putLittleEndian(out, 34, pixelBytes, 4);
+    putLittleEndian(out, 38, dotsPerMetreAt96Dpi, 4);
+    putLittleEndian(out, 42, dotsPerMetreAt96Dpi, 4);
+    // Reserved bytes, compression, and the palette's colours stay zero.
     const std::size_t pixelRowBytes = 3 * static_cast<std::size_t>(bitmap.width());
-    for (int y = bitmap.height() - 1; y >= 0; --y) {
-        const std::uint8_t *row = bitmap.scanLine(y);
-        out.insert(out.end(), row, row + pixelRowBytes);
-        out.resize(out.size() + rowBytes - pixelRowBytes, 0);
-    }
+    std::size_t at = headerBytes;
+    for (int y = bitmap.height() - 1; y >= 0; --y, at += rowBytes)
+        std::memcpy(out.data() + at, bitmap.scanLine(y), pixelRowBytes);
     return out;
 }
 
