@@ -168,6 +168,24 @@ QRect BitmapView::shownRectInWindow() const
     return shownRect(QPointF(mapTo(window(), QPoint(0, 0))) * ratio, ratio);
 }
 
+// Qt may give the view a device row or column beside the ones that show the bitmap: where its
+// scaled place falls exactly half way into a device pixel, Qt rounds the view's edge one way and
+// the bitmap's mapping the other. Nothing else paints it, so the view fills it with its background.
+void BitmapView::fillGivenButUnshown(QPainter &painter, const QRect &shown) const
+{
+    const QRegion given = painter.paintEngine()->systemClip();
+    if (given.isEmpty())
+        return;
+    const QRegion unshown = given - shown;
+    if (unshown.isEmpty())
+        return;
+    painter.save();
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    for (const QRect &area : unshown)
+        painter.fillRect(area, palette().brush(backgroundRole()));
+    painter.restore();
+}
+
 // Converts the bitmap straight into a 32-bit backing store, one pass over the pixels instead of
 // a conversion into an image and a draw of that, over the device pixels that Qt repaints for the
 // view, wherever they begin (render::deviceSpan). On a scaled display it enlarges by the same
@@ -186,6 +204,7 @@ bool BitmapView::paintDirectly(QPainter &painter, const QRegion &region)
         return false;
 
     const QRect shown = shownRect({toDevice.dx(), toDevice.dy()}, toDevice.m11());
+    fillGivenButUnshown(painter, shown);
     QRegion visible;
     for (const QRect &area : region)
         visible += toDevice.mapRect(QRectF(area)).toAlignedRect();

@@ -53,6 +53,7 @@ private:
     void recordPaintedRatio(const QPainter &painter);
     void updateShown(const QRect &changed);
     const QImage &enlarged(QSize extent);
+    void fillGivenButUnshown(QPainter &painter, const QRect &shown) const;
     bool paintDirectly(QPainter &painter, const QRegion &region);
     void paintThroughPainter(QPainter &painter);
     QRect shownRect(QPointF start, qreal ratio) const;
