@@ -2,6 +2,7 @@
 
 #include "oracle.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -293,6 +295,22 @@ void repaintEveryControl(QWidget &window)
         control->repaint();
 }
 
+// Qt's raster engine may anti-alias a slider's curved edge one level apart when it repaints
+// part of the slider rather than all of it (Fusion's thumb at a scale of 1.1, after a drag): there
+// a level either way is the same picture. Everything else, the program's pictures and the form's
+// background above all, must repaint exactly.
+namespace {
+
+bool antiAliasedApart(const TForm1 &form, QPoint device, qreal ratio, QRgb shown, QRgb repainted)
+{
+    const QWidget *under = form.childAt((QPointF(device) / ratio).toPoint());
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    return qobject_cast<const QAbstractSlider *>(under) && near(qRed(shown), qRed(repainted)) &&
+           near(qGreen(shown), qGreen(repainted)) && near(qBlue(shown), qBlue(repainted));
+}
+
+} // namespace
+
 QString repaintChanges(TForm1 &form)
 {
     QApplication::processEvents();
@@ -304,23 +322,30 @@ QString repaintChanges(TForm1 &form)
     const QImage *after = backingStoreImage(form);
     if (!after || after->size() != shown.size())
         return QStringLiteral("the window changed size on a repaint");
+    const qreal ratio = form.devicePixelRatioF();
     int count = 0;
     QPoint first;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != after->pixel(x, y) && count++ == 0)
+            if (shown.pixel(x, y) != after->pixel(x, y) &&
+                !antiAliasedApart(form, QPoint(x, y), ratio, shown.pixel(x, y),
+                                  after->pixel(x, y)) &&
+                count++ == 0)
                 first = {x, y};
     if (count == 0)
         return {};
+    const QWidget *under = form.childAt((QPointF(first) / form.devicePixelRatioF()).toPoint());
     return QStringLiteral("%1 of the window's %2 x %3 device pixels differ from a full repaint, "
-                          "the first at %4, %5: shown %6, repainted %7")
+                          "the first at %4, %5 (on %8): shown %6, repainted %7")
         .arg(count)
         .arg(shown.width())
         .arg(shown.height())
         .arg(first.x())
         .arg(first.y())
         .arg(shown.pixel(first), 8, 16, QLatin1Char('0'))
-        .arg(after->pixel(first), 8, 16, QLatin1Char('0'));
+        .arg(after->pixel(first), 8, 16, QLatin1Char('0'))
+        .arg(under ? under->objectName() + " " + under->metaObject()->className()
+                   : QStringLiteral("the form"));
 }
 
 QString screenDisagreement(TForm1 &form, const WindowState &expected)
