@@ -252,8 +252,7 @@ private:
     {
         m_buttons.setFlag(button, type == QEvent::MouseButtonPress);
         m_timestamp += 1000;
-        std::uniform_real_distribution<double> fraction(0, 1);
-        const QPointF inPixel(fraction(m_random), fraction(m_random));
+        const QPointF inPixel(reportedFraction(m_random), reportedFraction(m_random));
         deliverMouseAtDevicePoint(m_form.windowHandle(),
                                   planeShown().topLeft() + planeOffset + inPixel, type, m_buttons,
                                   button, m_timestamp);

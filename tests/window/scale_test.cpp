@@ -226,10 +226,10 @@ void ScaleTest::releasePicksThePixelShownUnderThePointer()
 }
 
 // A real pointer lands between device pixels: Wayland reports positions in 1/256 of a logical
-// pixel and XInput 2 in 1/65536 of a device pixel. A release anywhere inside a device pixel must
-// pick the plane pixel that device pixel shows, by the oracle's enlargement: every device offset
-// along both axes, each at a seeded random fraction past its corner, and every eighth at a
-// fraction that rounding the position would take to the next pixel.
+// pixel and XInput 2 in 1/65536 of a device pixel. A release at any position a pointer reports
+// inside a device pixel must pick the plane pixel that device pixel shows, by the oracle's
+// enlargement: every device offset along both axes, each at a seeded random fraction past its
+// corner, and every eighth at a fraction that rounding the position would take to the next pixel.
 void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt_data()
 {
     addSeedRows();
@@ -239,14 +239,13 @@ void ScaleTest::releaseBetweenDevicePixelsPicksThePixelThatContainsIt()
 {
     QFETCH(unsigned, seed);
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> anyFraction(0, 1);
     const double roundedUp[] = {0.5, 0.75, 255.0 / 256, 65535.0 / 65536};
     const int middle = m_plane.width() / 2 + 1;
     for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
         const int extent = axis == Qt::Horizontal ? m_plane.width() : m_plane.height();
         for (int d = 0; d < extent; ++d) {
-            const double fraction = d % 8 == 0 ? roundedUp[d / 8 % 4] : anyFraction(random);
-            const double across = middle + anyFraction(random);
+            const double fraction = d % 8 == 0 ? roundedUp[d / 8 % 4] : reportedFraction(random);
+            const double across = middle + reportedFraction(random);
             const QPointF offset = axis == Qt::Horizontal ? QPointF(d + fraction, across)
                                                           : QPointF(across, d + fraction);
             const QPoint expected(oracle::shownPixel(int(offset.x()), planeSize, m_plane.width()),

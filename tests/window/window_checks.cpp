@@ -401,3 +401,9 @@ void deliverMouseAtDevicePoint(QWindow *window, QPointF device, QEvent::Type typ
     qt_handleMouseEvent(window, local, window->mapToGlobal(local), buttons, button, type,
                         Qt::NoModifier, timestamp);
 }
+
+double reportedFraction(std::mt19937 &random)
+{
+    constexpr int steps = 65536;
+    return std::uniform_int_distribution(0, steps - 1)(random) / double(steps);
+}

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include <QEvent>
+#include <random>
 
 class QImage;
 class QWindow;
@@ -78,6 +79,11 @@ const QImage *backingStoreImage(const QWidget &window);
 // divides by the display's scale in floating point.
 void deliverMouseAtDevicePoint(QWindow *window, QPointF device, QEvent::Type type,
                                Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp);
+
+// How far past a device pixel's corner a real pointer can stand, drawn at random: XInput 2 reports
+// positions in 1/65536 of a device pixel, and Wayland's 1/256 of a logical pixel falls on that grid
+// at whole scales. No window system reports anything finer.
+double reportedFraction(std::mt19937 &random);
 
 // The device pixels wholly inside a region given in logical pixels, at a device pixel ratio.
 QRegion wholeDevicePixels(const QRegion &logical, qreal ratio);
