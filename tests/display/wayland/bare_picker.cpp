@@ -3,12 +3,12 @@
 // picture pixel under each left release. It shares no code with Quor, so that where both pick
 // wrong the fault lies in the compositor or in Qt, not in Quor.
 //
-// What a client can know, and so what it uses: the painter's device transform, whose shift is
-// where Qt put the window's content in its buffer (its own decorations' margins times the ratio,
-// a fraction of a device pixel at a fractional ratio), and the pointer in the window's logical
-// pixels. The picture is drawn device pixel for device pixel from the device pixel that the
-// scaled place starts in, by the nearest-pixel enlargement; a release maps the pointer into the
-// same buffer and reads back the picture pixel painted there.
+// It maps the pointer as Qt gives it: the position in the window's logical pixels times the
+// ratio, plus the shift of the painter's device transform (none on Wayland, where Qt paints the
+// content into an image of its own inside its decorations' margins), is the device pixel painted
+// there. The picture is drawn device pixel for device pixel from the device pixel that the scaled
+// place starts in, by the nearest-pixel enlargement, and a release reads back the picture pixel
+// painted at the pointer's device pixel.
 //
 // It prints "painted X Y RATIO" for every paint (the content's origin in the buffer) and
 // "picked PX PY at SX SY" for every left release (SX, SY: the pointer in the window).
