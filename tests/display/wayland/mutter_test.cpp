@@ -147,6 +147,7 @@ public:
                  "['scale-monitor-framebuffer']"},
                 m_env);
         start({"pipewire"});
+        awaitSocket(path() / "runtime" / "pipewire-0", "pipewire");
         start({"wireplumber"});
         start({"mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", "quor-wayland",
                "--virtual-monitor",
@@ -588,26 +589,34 @@ protected:
             remote.click(release.at);
             remote.moveTo(parked);
             const std::string step = what + " release" + std::to_string(i + 1);
-            const QImage before = m_shot;
-            const std::optional<QImage> changed =
-                remote.shootUntil([&](const QImage &shot) { return shot != before; });
-            if (!changed) {
+            // The frames come a moment after the window is drawn, later on a loaded machine: the
+            // window has picked once the swatch shows a new colour of the plane and the plane
+            // shows the crosshair there, every device pixel as the oracle has it.
+            const Colour before = shownAt(m_shot, swatch);
+            std::optional<QPoint> shownPick;
+            const std::optional<QImage> picked = remote.shootUntil([&](const QImage &shot) {
+                const Colour now = shownAt(shot, swatch);
+                shownPick = QPoint(now.red, now.green);
+                return now != before && now.blue == 0 && planeShows(shot, plane, *shownPick);
+            });
+            if (!picked) {
                 ++wrong;
+                const QImage last = remote.shoot();
                 ADD_FAILURE() << what << ": " << describe(release, scale.per120)
-                              << ": the window did not change within 10 s; " << keep(m_shot, step);
+                              << ": the window showed no new pick within 10 s, the swatch "
+                              << shownAt(last, swatch) << " ("
+                              << planeShows(last, plane, shownPick).message() << "); "
+                              << keep(last, step);
                 continue;
             }
-            m_shot = *changed;
-            const Colour picked = shownAt(m_shot, swatch);
-            const Colour want = oracle::planeColour(1, 0, release.pixel.x(), release.pixel.y());
-            if (picked != want) {
+            m_shot = *picked;
+            if (*shownPick != release.pixel) {
                 ++wrong;
                 ADD_FAILURE() << what << ": " << describe(release, scale.per120)
-                              << ": the swatch shows " << picked << ", expected " << want << "; "
-                              << keep(m_shot, step);
+                              << ": picked plane pixel (" << shownPick->x() << ", "
+                              << shownPick->y() << "), the swatch " << shownAt(m_shot, swatch)
+                              << "; " << keep(m_shot, step);
             }
-            EXPECT_TRUE(planeShows(m_shot, plane, release.pixel))
-                << what << ": " << describe(release, scale.per120) << "; " << keep(m_shot, step);
         }
         std::cout << "scale " << scale.name << ", " << what << ": " << wrong << " of "
                   << releases.size() << " releases picked another pixel than the one under the "
