@@ -602,11 +602,13 @@ protected:
             if (!picked) {
                 ++wrong;
                 const QImage last = remote.shoot();
+                const testing::AssertionResult shown = planeShows(last, plane, shownPick);
                 ADD_FAILURE() << what << ": " << describe(release, scale.per120)
                               << ": the window showed no new pick within 10 s, the swatch "
-                              << shownAt(last, swatch) << " ("
-                              << planeShows(last, plane, shownPick).message() << "); "
-                              << keep(last, step);
+                              << shownAt(last, swatch)
+                              << (shownAt(last, swatch) == before ? ", the pick before; "
+                                                                  : ", and the plane: ")
+                              << (shown ? "" : shown.message()) << "; " << keep(last, step);
                 continue;
             }
             m_shot = *picked;
