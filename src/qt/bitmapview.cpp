@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -249,11 +250,40 @@ QPoint BitmapView::shownPixelAt(QPointF inWindow) const
     const QRect shown = shownRectInWindow();
     if (shown.isEmpty())
         return {-1, -1};
+    const QPointF at = asPainted(inWindow, ratio);
     const QSize size = bitmapSize();
-    return {render::shownPixel(devicePixel(inWindow.x(), ratio) - shown.left(), size.width(),
-                               shown.width()),
-            render::shownPixel(devicePixel(inWindow.y(), ratio) - shown.top(), size.height(),
-                               shown.height())};
+    return {
+        render::shownPixel(devicePixel(at.x(), ratio) - shown.left(), size.width(), shown.width()),
+        render::shownPixel(devicePixel(at.y(), ratio) - shown.top(), size.height(),
+                           shown.height())};
+}
+
+// Where a point of the window, in logical pixels, lies in what Qt painted, in logical pixels that
+// `ratio` takes to the device pixels of the window's content. On Wayland Qt 6.8 makes the buffer
+// the surface's logical size times the ratio, rounded, and asks the compositor to show it over the
+// surface (wp_viewporter): 385 logical pixels at 1.25 become 481 device pixels, not 481.25. Mutter
+// draws such a buffer pixel for pixel and gives the pointer relative to the surface, so along the
+// window a logical pixel is the buffer's length over the surface's in device pixels, not the
+// ratio: 0.3 of a device pixel apart at the plane's far edge. Where Qt draws the decorations
+// itself (GNOME has no others), the surface holds them too, and the content starts at the margins
+// times the ratio, each rounded: (3, 30) at 1.25 gives (4, 38) device pixels, not (3.75, 37.5).
+// Elsewhere (X11, Qt's offscreen platform) the window's logical pixels are what was painted.
+QPointF BitmapView::asPainted(QPointF inWindow, qreal ratio) const
+{
+    const QWindow *handle = window()->windowHandle();
+    if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return inWindow;
+    const QMargins margins = handle->frameMargins();
+    const QSize surface = handle->size().grownBy(margins);
+    const QSize buffer = surface * ratio;
+    if (surface.isEmpty())
+        return inWindow;
+    const auto along = [ratio](qreal at, int margin, int surfaceLength, int bufferLength) {
+        const qreal inBuffer = (at + margin) * bufferLength / surfaceLength;
+        return (inBuffer - qRound(margin * ratio)) / ratio;
+    };
+    return {along(inWindow.x(), margins.left(), surface.width(), buffer.width()),
+            along(inWindow.y(), margins.top(), surface.height(), buffer.height())};
 }
 
 // Where a mouse event happened in the window, as exactly as it is known: a scaled display rounds

@@ -59,6 +59,7 @@ private:
     QRect shownRect(QPointF start, qreal ratio) const;
     QRect shownRectInWindow() const;
     QPoint shownPixelAt(QPointF inWindow) const;
+    QPointF asPainted(QPointF inWindow, qreal ratio) const;
     QPointF positionInWindow(const QMouseEvent &event, QPointF position) const;
     bool release(const QMouseEvent &event, QPointF position);
     bool blockedByAnotherWindow() const;

@@ -1,0 +1,706 @@
+// Runs the installed program natively on Wayland under a headless GNOME compositor, Mutter 48, at
+// the scales GNOME's settings offer (100, 125, 150, 175 and 200 %), and releases the left button
+// on the plane between device pixels. Each release must pick the plane pixel shown under the
+// pointer, and every plane pixel must be shown exactly, device pixel for device pixel.
+//
+// The desktop, as GNOME starts it but with nothing of the machine's: a session bus of its own
+// (dbus-daemon), PipeWire and WirePlumber for screen casts, and `mutter --headless` with one
+// virtual monitor. Fractional scales are Mutter's experimental `scale-monitor-framebuffer`, set
+// through GSettings' key file back end, and each scale is set with `gdctl`. The monitor is 1680 ×
+// 1050, where all five scales are exact in 120ths (Mutter offers only scales that give a whole
+// logical size: on 1920 × 1080 its "175 %" is 1.7391, which wp_fractional_scale_v1 cannot say and
+// Mutter resamples, the README's known limit).
+//
+// mutter_remote, built beside this test, is a client of Mutter's remote desktop and screen cast: it
+// moves the pointer to any fraction of a device pixel of the monitor and gives the monitor's frames
+// exactly as Mutter drew them. A position is judged against the frame: the pixel under the pointer
+// is the device pixel that contains it, and what it shows comes from the test oracle once the whole
+// plane has been found there, exactly. Positions keep 1/50 of a device pixel away from every pixel
+// edge: Mutter holds the pointer as a float and gives it to the client in 256ths of a logical
+// pixel, 1/146 of a device pixel at 175 %, so that a position on an edge belongs to either side.
+//
+// GNOME has no server-side decorations, so Qt draws its own inside the window's buffer; the
+// program runs with them and without them (QT_WAYLAND_DISABLE_WINDOWDECORATION=1), in a fresh
+// window at each scale and in a window shown before the scale changed under it. Beside it a bare Qt
+// program (bare_picker.cpp) shows the same colours and maps the pointer as Qt gives it: its plane
+// must be exact too, which is Mutter's part, and how many of its releases pick another pixel is
+// printed, which tells Qt's part from Quor's.
+
+#include "oracle.h"
+#include "test_seed.h"
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <regex>
+
+// Brings in Xlib, whose macros must come after every other header.
+#include "screenshots.h"
+
+namespace {
+
+using namespace x11session;
+using oracle::Colour;
+
+// ---------------------------------------------------------------------------------------------
+// Scales and places
+
+// A monitor scale as gdctl takes it, and in 120ths as wp_fractional_scale_v1 gives it.
+struct MonitorScale
+{
+    const char *name;
+    int per120;
+};
+
+void PrintTo(const MonitorScale &scale, std::ostream *out)
+{
+    *out << scale.name;
+}
+
+constexpr int monitorWidth = 1680;
+constexpr int monitorHeight = 1050;
+constexpr const char *connector = "Meta-0";
+
+// Where the form puts the plane in its window and the swatch's centre, in logical pixels.
+constexpr int planeOrigin = 56;
+constexpr QPoint swatchFromPlane{25, 320 + 25 - planeOrigin};
+
+// Where the pointer rests between releases: the monitor's top left corner, which no window covers.
+constexpr QPointF parked{4.5, 4.5};
+
+// The plane's extent in device pixels, as Qt fills a control's place at the ratio.
+int planeExtent(int per120)
+{
+    return oracle::deviceSpan(planeOrigin, oracle::planeSize, per120 / 120.0).extent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and lines
+
+std::string contentsOf(const fs::path &file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int openLog(const fs::path &file)
+{
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw systemError("open " + file.string());
+    return fd;
+}
+
+// One line from `fd`, without its end; nothing when none comes by `deadline` or the input ends.
+std::optional<std::string> readLine(int fd, Clock::time_point deadline)
+{
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        char c = 0;
+        if (left <= 0ms || poll(&ready, 1, int(left.count())) <= 0 || read(fd, &c, 1) != 1)
+            return std::nullopt;
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The desktop
+
+class Gnome
+{
+public:
+    Gnome() : m_dir("quor-gnome-")
+    {
+        for (const char *dir : {"runtime", "home", "config"})
+            if (mkdir((m_dir.path() / dir).c_str(), 0700) != 0)
+                throw systemError("mkdir");
+        m_env = Environment::inherited();
+        m_env.unsetAllStartingWith("QT_");
+        m_env.unsetAllStartingWith("XDG_");
+        m_env.unsetAllStartingWith("WAYLAND_");
+        m_env.unsetAllStartingWith("PIPEWIRE_");
+        for (const char *name : {"DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
+                                 "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_SESSION"})
+            m_env.unset(name);
+        m_env.set("HOME", (path() / "home").string());
+        m_env.set("XDG_RUNTIME_DIR", (path() / "runtime").string());
+        m_env.set("XDG_CONFIG_HOME", (path() / "config").string());
+        m_env.set("GSETTINGS_BACKEND", "keyfile");
+        const fs::path bus = path() / "runtime" / "bus";
+        m_env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string());
+
+        start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+               "--address=unix:path=" + bus.string()});
+        awaitSocket(bus, "dbus-daemon");
+        runTool({"gsettings", "set", "org.gnome.mutter", "experimental-features",
+                 "['scale-monitor-framebuffer']"},
+                m_env);
+        start({"pipewire"});
+        awaitSocket(path() / "runtime" / "pipewire-0", "pipewire");
+        start({"wireplumber"});
+        start({"mutter", "--headless", "--wayland", "--no-x11", "--wayland-display", "quor-wayland",
+               "--virtual-monitor",
+               std::to_string(monitorWidth) + "x" + std::to_string(monitorHeight)});
+        awaitSocket(path() / "runtime" / "quor-wayland", "mutter");
+        awaitDisplayConfig();
+    }
+
+    const fs::path &path() const { return m_dir.path(); }
+    const Environment &environment() const { return m_env; }
+    std::string log() const { return contentsOf(m_log); }
+
+    Environment clientEnvironment() const
+    {
+        Environment env = m_env;
+        env.set("WAYLAND_DISPLAY", "quor-wayland");
+        env.set("QT_QPA_PLATFORM", "wayland");
+        return env;
+    }
+
+    // The monitor's scale, as GNOME's display settings set it.
+    void setScale(const MonitorScale &scale)
+    {
+        runTool({"gdctl", "set", "--logical-monitor", "--primary", "--monitor", connector,
+                 "--scale", scale.name},
+                m_env);
+        const std::string shown = runTool({"gdctl", "show"}, m_env);
+        std::smatch match;
+        if (!std::regex_search(shown, match, std::regex(R"(Scale: ([0-9.]+))")) ||
+            std::abs(std::stod(match[1]) - scale.per120 / 120.0) > 1e-6)
+            throw std::runtime_error(std::string("Mutter did not take the scale ") + scale.name +
+                                     "; gdctl show:\n" + shown);
+    }
+
+private:
+    void start(const std::vector<std::string> &command)
+    {
+        const int log = openLog(m_log);
+        m_processes.push_back(
+            std::make_unique<ChildProcess>(command, m_env, Redirection{log, log}));
+        close(log);
+    }
+
+    void awaitSocket(const fs::path &socket, const std::string &who)
+    {
+        const Clock::time_point deadline = Clock::now() + 20s;
+        while (!fs::is_socket(socket)) {
+            if (Clock::now() >= deadline)
+                throw std::runtime_error(who + " made no socket within 20 s; the log:\n" + log());
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    // Mutter's display settings come on the bus a moment after its Wayland socket.
+    void awaitDisplayConfig()
+    {
+        const Clock::time_point deadline = Clock::now() + 20s;
+        for (;;) {
+            try {
+                runTool({"gdctl", "show"}, m_env);
+                return;
+            } catch (const std::runtime_error &notYet) {
+                if (Clock::now() >= deadline)
+                    throw std::runtime_error(
+                        std::string("gdctl cannot reach Mutter within 20 s (") + notYet.what() +
+                        "); the log:\n" + log());
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    TempDir m_dir;
+    Environment m_env;
+    fs::path m_log = m_dir.path() / "desktop.txt";
+    std::vector<std::unique_ptr<ChildProcess>> m_processes;
+};
+
+// The pointer and the frames, through mutter_remote: one remote desktop session with a screen cast
+// of the monitor. Mutter ends the screen cast when the monitor's scale changes, so a session
+// lasts for one scale.
+class Remote
+{
+public:
+    explicit Remote(const Gnome &gnome)
+        : m_file(gnome.path() / "frame.ppm"), m_log(gnome.path() / "remote.txt")
+    {
+        // A write to the helper after it has ended then fails with EPIPE instead of ending the
+        // test by the signal.
+        std::signal(SIGPIPE, SIG_IGN);
+        const int log = openLog(m_log);
+        m_process = std::make_unique<ChildProcess>(
+            std::vector<std::string>{environmentValue("QUOR_MUTTER_REMOTE"), connector},
+            gnome.environment(),
+            Redirection{
+                .output = m_answers.writeEnd(), .error = log, .input = m_actions.readEnd()});
+        close(log);
+        m_answers.closeWrite();
+        m_actions.closeRead();
+        const std::optional<std::string> ready = readLine(m_answers.readEnd(), Clock::now() + 20s);
+        const std::string expected =
+            "ready " + std::to_string(monitorWidth) + " " + std::to_string(monitorHeight);
+        if (ready != expected)
+            throw std::runtime_error("mutter_remote did not start (" + ready.value_or("no answer") +
+                                     "): " + contentsOf(m_log) + "\nthe desktop's log:\n" +
+                                     gnome.log());
+        // The first press of a session is lost unless the pointer moved before it.
+        moveTo(parked);
+    }
+    ~Remote()
+    {
+        m_actions.closeWrite();
+        m_process->waitForExit(5s);
+    }
+
+    void moveTo(QPointF device) { act("move " + exactly(device.x()) + " " + exactly(device.y())); }
+    void click(QPointF device)
+    {
+        moveTo(device);
+        act("press");
+        act("release");
+    }
+
+    QImage shoot()
+    {
+        act("shoot " + m_file.string());
+        QImage shot(QString::fromStdString(m_file.string()));
+        if (shot.isNull())
+            throw std::runtime_error("cannot read the frame " + m_file.string());
+        return shot;
+    }
+
+    // Shoots until two shots in a row agree and `done` holds; nothing if that takes over 10 s.
+    template <typename Done> std::optional<QImage> shootUntil(Done done)
+    {
+        const Clock::time_point deadline = Clock::now() + 10s;
+        QImage last = shoot();
+        for (;;) {
+            std::this_thread::sleep_for(40ms);
+            QImage next = shoot();
+            if (next == last && done(next))
+                return next;
+            if (Clock::now() >= deadline)
+                return std::nullopt;
+            last = std::move(next);
+        }
+    }
+
+private:
+    static std::string exactly(double value)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return text;
+    }
+
+    void act(const std::string &action)
+    {
+        const std::string line = action + "\n";
+        if (write(m_actions.writeEnd(), line.data(), line.size()) != ssize_t(line.size()))
+            throw systemError("mutter_remote does not take '" + action + "'");
+        const std::optional<std::string> answer = readLine(m_answers.readEnd(), Clock::now() + 10s);
+        if (answer != "done")
+            throw std::runtime_error("mutter_remote answered '" + answer.value_or("nothing") +
+                                     "' to '" + action + "': " + contentsOf(m_log));
+    }
+
+    fs::path m_file;
+    fs::path m_log;
+    Pipe m_actions;
+    Pipe m_answers;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What the monitor shows
+
+Colour shownAt(const QImage &shot, QPoint p)
+{
+    const QRgb rgb = shot.pixel(p);
+    return {qRed(rgb), qGreen(rgb), qBlue(rgb)};
+}
+
+// Where the plane's first device pixel lies on the monitor, and which plane pixel each device
+// pixel shows: every device pixel against the oracle, with the crosshair where it is, if any.
+struct PlaneOnScreen
+{
+    QPoint first;
+    int extent;
+
+    QPoint pixelAt(QPoint device) const
+    {
+        return {oracle::shownPixel(device.x() - first.x(), oracle::planeSize, extent),
+                oracle::shownPixel(device.y() - first.y(), oracle::planeSize, extent)};
+    }
+    bool contains(QPoint device) const
+    {
+        return QRect(first, QSize(extent, extent)).contains(device);
+    }
+};
+
+Colour wanted(QPoint pixel, std::optional<QPoint> crosshair)
+{
+    return crosshair ? oracle::shownPlaneColour(1, 0, crosshair->x(), crosshair->y(), pixel.x(),
+                                                pixel.y())
+                     : oracle::planeColour(1, 0, pixel.x(), pixel.y());
+}
+
+testing::AssertionResult planeShows(const QImage &shot, const PlaneOnScreen &plane,
+                                    std::optional<QPoint> crosshair)
+{
+    int wrong = 0;
+    std::ostringstream first;
+    for (int dy = 0; dy < plane.extent; ++dy)
+        for (int dx = 0; dx < plane.extent; ++dx) {
+            const QPoint device = plane.first + QPoint(dx, dy);
+            const QPoint pixel = plane.pixelAt(device);
+            const Colour want = wanted(pixel, crosshair);
+            const Colour got = shownAt(shot, device);
+            if (want != got && wrong++ == 0)
+                first << "device pixel (" << device.x() << ", " << device.y() << ") shows " << got
+                      << ", expected " << want << " (plane pixel (" << pixel.x() << ", "
+                      << pixel.y() << "))";
+        }
+    if (wrong == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << wrong << " device pixels of the plane show another "
+                                       << "colour than the oracle's; the first: " << first.str();
+}
+
+// The plane on the monitor: the device pixel whose bottom right corner shows the plane's pixel
+// (255, 255), far from the crosshair's first place, and from which the whole plane is exact.
+std::optional<PlaneOnScreen> findPlane(const QImage &shot, int extent,
+                                       std::optional<QPoint> crosshair)
+{
+    const Colour corner = wanted({255, 255}, crosshair);
+    for (int y = extent - 1; y < shot.height(); ++y)
+        for (int x = extent - 1; x < shot.width(); ++x) {
+            const QPoint last(x, y);
+            if (shownAt(shot, last) != corner ||
+                (x + 1 < shot.width() && shownAt(shot, last + QPoint(1, 0)) == corner) ||
+                (y + 1 < shot.height() && shownAt(shot, last + QPoint(0, 1)) == corner))
+                continue;
+            const PlaneOnScreen plane{last - QPoint(extent - 1, extent - 1), extent};
+            if (planeShows(shot, plane, crosshair))
+                return plane;
+        }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Releases
+
+// Where along one axis a release lands: in which device pixel of the plane, and how far into it.
+enum class Where { anywhere, firstPixel, lastPixel };
+struct Axis
+{
+    Where where;
+    double from; // the fraction of a device pixel, drawn from [from, to)
+    double to;
+};
+struct ReleaseKind
+{
+    const char *what;
+    Axis x;
+    Axis y;
+};
+constexpr double nearEdge = 0.02;
+constexpr std::array releaseKinds = {
+    ReleaseKind{"just past a device pixel's first edge",
+                {Where::anywhere, nearEdge, 0.1},
+                {Where::anywhere, nearEdge, 0.1}},
+    ReleaseKind{"before half way into device pixels",
+                {Where::anywhere, 0.1, 0.5},
+                {Where::anywhere, 0.1, 0.5}},
+    ReleaseKind{"past half way into device pixels",
+                {Where::anywhere, 0.5, 0.9},
+                {Where::anywhere, 0.5, 0.9}},
+    ReleaseKind{"just before a device pixel's last edge",
+                {Where::anywhere, 0.9, 1 - nearEdge},
+                {Where::anywhere, 0.9, 1 - nearEdge}},
+    ReleaseKind{"in the plane's first device column",
+                {Where::firstPixel, nearEdge, 1 - nearEdge},
+                {Where::anywhere, nearEdge, 1 - nearEdge}},
+    ReleaseKind{"in the plane's last device column",
+                {Where::lastPixel, nearEdge, 1 - nearEdge},
+                {Where::anywhere, nearEdge, 1 - nearEdge}},
+    ReleaseKind{"in the plane's first device row",
+                {Where::anywhere, nearEdge, 1 - nearEdge},
+                {Where::firstPixel, nearEdge, 1 - nearEdge}},
+    ReleaseKind{"in the plane's last device row",
+                {Where::anywhere, nearEdge, 1 - nearEdge},
+                {Where::lastPixel, nearEdge, 1 - nearEdge}},
+};
+
+struct Release
+{
+    const char *kind;
+    QPointF at;   // on the monitor, in device pixels
+    QPoint pixel; // the plane pixel shown there
+    std::string seed;
+};
+
+// A position along one axis on the monitor, in 1024ths of a device pixel.
+double positionAlong(const Axis &axis, int first, int extent, std::mt19937 &random)
+{
+    const int pixel = axis.where == Where::firstPixel ? first
+                      : axis.where == Where::lastPixel
+                          ? first + extent - 1
+                          : std::uniform_int_distribution<int>(first, first + extent - 1)(random);
+    const int into = std::uniform_int_distribution<int>(int(std::ceil(axis.from * 1024)),
+                                                        int(std::ceil(axis.to * 1024)) - 1)(random);
+    return pixel + into / 1024.0;
+}
+
+// The releases of every kind for each of the suite's named seeds and a fresh one, each at least
+// three plane pixels from the pick before it along one axis, so that even a pick one pixel off
+// changes what the window shows.
+std::vector<Release> chooseReleases(const PlaneOnScreen &plane)
+{
+    std::vector<Release> releases;
+    QPoint previous(0, 0);
+    for (const testseed::Seed &seed : testseed::seeds()) {
+        std::mt19937 random(seed.value);
+        for (const ReleaseKind &kind : releaseKinds) {
+            Release release{
+                kind.what, {}, {}, seed.name + " (" + testseed::replay(seed.value) + ")"};
+            do {
+                release.at = {positionAlong(kind.x, plane.first.x(), plane.extent, random),
+                              positionAlong(kind.y, plane.first.y(), plane.extent, random)};
+                release.pixel = plane.pixelAt(
+                    QPoint(int(std::floor(release.at.x())), int(std::floor(release.at.y()))));
+            } while (std::max(std::abs(release.pixel.x() - previous.x()),
+                              std::abs(release.pixel.y() - previous.y())) < 3);
+            previous = release.pixel;
+            releases.push_back(release);
+        }
+    }
+    return releases;
+}
+
+std::string describe(const Release &release, int per120)
+{
+    std::ostringstream text;
+    text << "release " << release.kind << " at (" << release.at.x() << ", " << release.at.y()
+         << ") device pixels of the monitor at a ratio of " << per120 / 120.0
+         << ", over plane pixel (" << release.pixel.x() << ", " << release.pixel.y() << ")";
+    return text.str();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The programs
+
+enum class Decorations { qts, none };
+
+// Quor or the bare program, started on the desktop with its output kept.
+class Program
+{
+public:
+    Program(const Gnome &gnome, const std::string &executable, Decorations decorations)
+        : m_log(gnome.path() / "program.txt")
+    {
+        Environment env = gnome.clientEnvironment();
+        if (decorations == Decorations::none)
+            env.set("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+        const int log = openLog(m_log);
+        m_process = std::make_unique<ChildProcess>(std::vector<std::string>{executable}, env,
+                                                   Redirection{m_output.writeEnd(), log});
+        close(log);
+        m_output.closeWrite();
+    }
+
+    bool ended() { return m_process->waitForExit(0s); }
+    std::string log() const { return contentsOf(m_log); }
+    // The bare program's next line that starts with `start`; nothing after 10 s.
+    std::optional<std::string> nextLine(const std::string &start)
+    {
+        const Clock::time_point deadline = Clock::now() + 10s;
+        for (;;) {
+            std::optional<std::string> line = readLine(m_output.readEnd(), deadline);
+            if (!line || line->starts_with(start))
+                return line;
+        }
+    }
+
+private:
+    fs::path m_log;
+    Pipe m_output;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+constexpr std::array scales = {MonitorScale{"1", 120}, MonitorScale{"1.25", 150},
+                               MonitorScale{"1.5", 180}, MonitorScale{"1.75", 210},
+                               MonitorScale{"2", 240}};
+
+class OnGnome : public testing::TestWithParam<MonitorScale>
+{
+protected:
+    std::string keep(const QImage &shot, const std::string &step) const
+    {
+        std::string name = std::string("mutter_test_") + GetParam().name + "_" + step;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return keepScreenshot(shot, name);
+    }
+
+    // The program's plane on the monitor once it is shown, settled and exact.
+    PlaneOnScreen awaitPlane(Remote &remote, Program &program, const MonitorScale &scale,
+                             std::optional<QPoint> crosshair, const std::string &what)
+    {
+        const int extent = planeExtent(scale.per120);
+        std::optional<PlaneOnScreen> plane;
+        const std::optional<QImage> shot = remote.shootUntil([&](const QImage &shot) {
+            if (program.ended())
+                throw std::runtime_error("the program ended (" + program.log() + ")");
+            plane = findPlane(shot, extent, crosshair);
+            return plane.has_value();
+        });
+        if (!plane)
+            throw std::runtime_error(what + ": no exact plane of " + std::to_string(extent) +
+                                     " device pixels on the monitor within 10 s: " +
+                                     keep(remote.shoot(), what + " start"));
+        m_shot = *shot;
+        return *plane;
+    }
+
+    // Releases on Quor's plane, each judged by the swatch and the plane after it.
+    void releaseOnQuor(Remote &remote, const PlaneOnScreen &plane, const std::string &what)
+    {
+        const MonitorScale scale = GetParam();
+        const QPoint swatch =
+            plane.first + QPoint(int(std::lround(swatchFromPlane.x() * scale.per120 / 120.0)),
+                                 int(std::lround(swatchFromPlane.y() * scale.per120 / 120.0)));
+        const std::vector<Release> releases = chooseReleases(plane);
+        int wrong = 0;
+        for (std::size_t i = 0; i < releases.size(); ++i) {
+            const Release &release = releases[i];
+            SCOPED_TRACE(release.seed);
+            remote.click(release.at);
+            remote.moveTo(parked);
+            const std::string step = what + " release" + std::to_string(i + 1);
+            // The frames come a moment after the window is drawn, later on a loaded machine: the
+            // window has picked once the swatch shows a new colour of the plane and the plane
+            // shows the crosshair there, every device pixel as the oracle has it.
+            const Colour before = shownAt(m_shot, swatch);
+            std::optional<QPoint> shownPick;
+            const std::optional<QImage> picked = remote.shootUntil([&](const QImage &shot) {
+                const Colour now = shownAt(shot, swatch);
+                shownPick = QPoint(now.red, now.green);
+                return now != before && now.blue == 0 && planeShows(shot, plane, *shownPick);
+            });
+            if (!picked) {
+                ++wrong;
+                const QImage last = remote.shoot();
+                const testing::AssertionResult shown = planeShows(last, plane, shownPick);
+                ADD_FAILURE() << what << ": " << describe(release, scale.per120)
+                              << ": the window showed no new pick within 10 s, the swatch "
+                              << shownAt(last, swatch)
+                              << (shownAt(last, swatch) == before ? ", the pick before; "
+                                                                  : ", and the plane: ")
+                              << (shown ? "" : shown.message()) << "; " << keep(last, step);
+                continue;
+            }
+            m_shot = *picked;
+            if (*shownPick != release.pixel) {
+                ++wrong;
+                ADD_FAILURE() << what << ": " << describe(release, scale.per120)
+                              << ": picked plane pixel (" << shownPick->x() << ", "
+                              << shownPick->y() << "), the swatch " << shownAt(m_shot, swatch)
+                              << "; " << keep(m_shot, step);
+            }
+        }
+        std::cout << "scale " << scale.name << ", " << what << ": " << wrong << " of "
+                  << releases.size() << " releases picked another pixel than the one under the "
+                  << "pointer\n";
+        EXPECT_EQ(wrong, 0) << what << ": releases that picked another pixel than the one under "
+                            << "the pointer at scale " << scale.name;
+    }
+
+    QImage m_shot;
+};
+
+TEST_P(OnGnome, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
+{
+    const MonitorScale scale = GetParam();
+    ASSERT_EQ(
+        missingTool({"dbus-daemon", "gsettings", "pipewire", "wireplumber", "mutter", "gdctl"}),
+        "");
+    const std::string quor = environmentValue("QUOR_EXECUTABLE");
+    std::cout << "scale " << scale.name << ": releases drawn from the named seeds and a fresh "
+              << "one\n";
+    Gnome gnome;
+    {
+        const MonitorScale before = scale.per120 == 120 ? scales.back() : scales.front();
+        const std::string what = std::string("window shown at ") + before.name + ", then " +
+                                 scale.name + ", Qt's decorations";
+        SCOPED_TRACE(what);
+        gnome.setScale(before);
+        Program program(gnome, quor, Decorations::qts);
+        {
+            Remote remote(gnome);
+            awaitPlane(remote, program, before, QPoint(0, 0), what);
+        }
+        gnome.setScale(scale);
+        Remote remote(gnome);
+        const PlaneOnScreen plane = awaitPlane(remote, program, scale, QPoint(0, 0), what);
+        releaseOnQuor(remote, plane, what);
+    }
+    for (const Decorations decorations : {Decorations::qts, Decorations::none}) {
+        const std::string what =
+            std::string("fresh window, ") +
+            (decorations == Decorations::qts ? "Qt's decorations" : "no decorations");
+        SCOPED_TRACE(what);
+        Program program(gnome, quor, decorations);
+        Remote remote(gnome);
+        const PlaneOnScreen plane = awaitPlane(remote, program, scale, QPoint(0, 0), what);
+        releaseOnQuor(remote, plane, what);
+    }
+    {
+        const std::string what = "bare Qt program, Qt's decorations";
+        SCOPED_TRACE(what);
+        Program program(gnome, environmentValue("QUOR_BARE_PICKER"), Decorations::qts);
+        Remote remote(gnome);
+        const PlaneOnScreen plane = awaitPlane(remote, program, scale, std::nullopt, what);
+        const std::vector<Release> releases = chooseReleases(plane);
+        int wrong = 0;
+        for (const Release &release : releases) {
+            SCOPED_TRACE(release.seed);
+            remote.click(release.at);
+            const std::optional<std::string> line = program.nextLine("picked ");
+            ASSERT_TRUE(line) << describe(release, scale.per120) << ": the bare program reported "
+                              << "no pick; its output:\n"
+                              << program.log();
+            std::istringstream fields(line->substr(7));
+            QPoint picked;
+            fields >> picked.rx() >> picked.ry();
+            wrong += picked != release.pixel;
+        }
+        remote.moveTo(parked);
+        const std::optional<QImage> shot = remote.shootUntil([](const QImage &) { return true; });
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(planeShows(*shot, plane, std::nullopt)) << what << "; " << keep(*shot, what);
+        std::cout << "scale " << scale.name << ", " << what << ": " << wrong << " of "
+                  << releases.size() << " releases picked another pixel than the one under the "
+                  << "pointer (not a failure: the program maps the pointer as Qt gives it)\n";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MonitorScales, OnGnome, testing::ValuesIn(scales),
+                         [](const testing::TestParamInfo<MonitorScale> &info) {
+                             std::string name = std::string("scale") + info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+} // namespace
