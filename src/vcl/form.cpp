@@ -3,7 +3,25 @@
 #include "qt/devicebackground.h"
 #include "qt/formfont.h"
 
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The most logical pixels whose device pixels surely lie within `logical` of a screen at `ratio`:
+// Qt gives the screen's area in logical pixels rounded to the nearest, and a window's size in
+// device pixels rounded to the nearest as well, so the window's logical size rounded up could
+// reach a device pixel past the screen (267 at 2.4 on a 640 pixel screen is 641).
+int surelyWithin(int logical, qreal ratio)
+{
+    const qreal fewestDevicePixels = std::ceil((logical - 0.5) * ratio);
+    return int(std::ceil((fewestDevicePixels + 0.5) / ratio)) - 1;
+}
+
+} // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
@@ -24,6 +42,30 @@ void TForm::Loaded()
 void TForm::paintEvent(QPaintEvent *event)
 {
     paintBackgroundInDevicePixels(*this, *event);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && !std::exchange(m_shownOnce, true))
+        fitToScreen();
+    QWidget::showEvent(event);
+}
+
+// Every control stays reachable where the window at its designed size would reach past the
+// screen (a small screen, a large display scale): through the scroll bars, as the classic form's
+// client area scrolls when the user makes the window smaller.
+void TForm::fitToScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QSize available = shownOn->availableGeometry().size();
+    const qreal ratio = shownOn->devicePixelRatio();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room(surelyWithin(available.width(), ratio) - frame.width(),
+                     surelyWithin(available.height(), ratio) - frame.height());
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
 }
 
 void TForm::fitScrollAreaToControls()
