@@ -3,9 +3,11 @@
 #include "qt/devicebackground.h"
 #include "qt/formfont.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QWindow>
 #include <cmath>
 #include <utility>
 
@@ -49,6 +51,19 @@ void TForm::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !std::exchange(m_shownOnce, true))
         fitToScreen();
     QWidget::showEvent(event);
+}
+
+// A window system may give the window a size in device pixels that no logical size maps to (440
+// at 1.45, between 303 and 304): Qt then paints and brings to the screen one device row or column
+// fewer than the window has, which keeps whatever was there (black, or what a scroll moved away).
+// The window asks for the device size its logical one maps to. On Wayland the window itself
+// sizes its buffer from its logical size.
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (QWindow *handle = windowHandle();
+        handle && isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        handle->resize(handle->size());
 }
 
 // Every control stays reachable where the window at its designed size would reach past the

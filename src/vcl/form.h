@@ -31,6 +31,7 @@ protected:
     // Every device pixel of the background, out to the window's edge (qt/devicebackground.h).
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitScrollAreaToControls();
