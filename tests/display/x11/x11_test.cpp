@@ -245,6 +245,36 @@ testing::AssertionResult showsPlaneEnlarged(const QImage &shot, double factor, Q
     return testing::AssertionSuccess();
 }
 
+// When the X server dies, Qt ends the program with one line and status 1; in the sanitizer build
+// nothing it leaves allocated is reported but what the suppressions name, each with its reason
+// (tests/common/lsan.supp: fontconfig's patterns of the font the program adds). The program's
+// allocations are recorded with their whole stacks, since the frame-pointer unwinder stops inside
+// fontconfig, which keeps no frame pointers, and the suppression names Qt's caller.
+TEST(QuorWindow, EndsInOneLineWhenTheXServerDies)
+{
+    VirtualScreen screen;
+    const PrivateHome home;
+    const TempDir logs("quor-log-");
+    const fs::path logFile = logs.path() / "output.txt";
+    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(log, 0) << std::strerror(errno);
+    Environment env = programEnvironment(screen, home);
+    env.set("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, env, {log, log});
+    close(log);
+    findWindow(screen.clientEnvironment());
+
+    screen.kill();
+    const bool ended = quor.waitForExit(30s);
+    std::ifstream output(logFile);
+    const std::string printed{std::istreambuf_iterator<char>(output), {}};
+    ASSERT_TRUE(ended) << "quor still runs 30 s after its X server ended";
+    const std::string qtsLine = "The X11 connection broke (error 1). Did the X11 server die?\n";
+    EXPECT_EQ(describeWaitStatus(quor.waitStatus()), "exit status 1");
+    EXPECT_TRUE(printed == qtsLine) << "quor printed, beyond Qt's line:\n"
+                                    << printed.substr(0, 3000);
+}
+
 class ScaledWindow : public testing::TestWithParam<double>
 {
 };
