@@ -30,8 +30,8 @@ void requireDisplay()
 
 // Below 1 the plane has fewer device pixels than colours. No desktop offers more than 5 (Windows'
 // 500 %; GNOME's largest is 4); past 8 the window at its designed size is taller than an 8K
-// screen, each label a thumb's breadth tall, and far past it Qt fails: at 40 a backing store of a
-// gigabyte, at 10,000 no painter can begin, at 10^9 no window and no end.
+// screen, and far past it Qt fails: at 40 a window at its designed size takes a gigabyte, at
+// 10,000 no painter can begin, at 10^9 there is no window and no end.
 constexpr double smallestScale = 1;
 constexpr double largestScale = 8;
 
