@@ -361,6 +361,9 @@ public:
 
     const std::string &name() const { return m_name; }
 
+    // Ends the server at once, as when it crashes or its session is killed.
+    void kill() { m_server.reset(); }
+
     // Helper programs get the test's environment, only pointed at this server.
     Environment clientEnvironment() const
     {

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QMargins>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -17,6 +18,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -141,6 +143,29 @@ QMargins inkOverhang(const QFont &font, const QList<TextRoom> &texts)
     return {0, above, 0, below};
 }
 
+// The line a classic label's text takes, beyond the one Qt gives it: the classic form measures a
+// font by its Windows ascent and descent (the OS/2 table's usWinAscent and usWinDescent, 11 and 2
+// pixels for Tahoma at 8 points, the 13 of the form's text height) and draws the text from its
+// label's top; Qt measures by the font's typographic lines (9 and 2 for Wine's Tahoma). The room
+// above Qt's ascent puts the baseline where the classic puts it, and the label takes the classic's
+// height. None for a font without those metrics.
+QMargins classicLineRoom(const QFont &font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    constexpr int winAscentAt = 74; // then usWinDescent, both big-endian and unsigned
+    if (!raw.isValid() || os2.size() < winAscentAt + 4 || raw.unitsPerEm() <= 0)
+        return {};
+    const auto word = [&os2](int at) {
+        return (std::uint8_t(os2[at]) << 8) | std::uint8_t(os2[at + 1]);
+    };
+    const qreal perUnit = raw.pixelSize() / raw.unitsPerEm();
+    const QFontMetrics metrics(font);
+    const int above = qRound(word(winAscentAt) * perUnit) - metrics.ascent();
+    const int below = qRound(word(winAscentAt + 2) * perUnit) - metrics.descent();
+    return {0, std::max(0, above), 0, std::max(0, below)};
+}
+
 // From the label's left edge to the nearest control to its right that shares any of its rows.
 int roomToTheRight(const QWidget &label)
 {
@@ -223,8 +248,11 @@ public:
         const QFont font = fontFitting(unfittedFont(*labels.front()), texts);
         setFonts(controls(), font);
         const QMargins overhang = inkOverhang(font, texts);
+        const QMargins classic = classicLineRoom(font);
+        const QMargins room(0, std::max(overhang.top(), classic.top()), 0,
+                            std::max(overhang.bottom(), classic.bottom()));
         for (QLabel *label : labels)
-            label->setContentsMargins(overhang);
+            label->setContentsMargins(room);
         sizeToTexts();
     }
 

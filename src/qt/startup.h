@@ -9,5 +9,6 @@
 //
 // What cannot show a window is refused first, with one line on the standard error ("cannot open a
 // window: ...") and status 1, where Qt would wait, crash or abort with advice to reinstall: no
-// display, a display scale Qt cannot use, a display it cannot connect to, an 8-bit display.
+// display, a display scale outside 1 to 8 (from the scale settings or the font resolution), a
+// display it cannot connect to, a platform without a screen, an 8-bit display.
 std::unique_ptr<QApplication> startApplication(int argc, char **argv);

@@ -3,7 +3,27 @@
 #include "qt/devicebackground.h"
 #include "qt/formfont.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <QWindow>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The most logical pixels whose device pixels surely lie within `logical` of a screen at `ratio`:
+// Qt gives the screen's area in logical pixels rounded to the nearest, and a window's size in
+// device pixels rounded to the nearest as well, so the window's logical size rounded up could
+// reach a device pixel past the screen (267 at 2.4 on a 640 pixel screen is 641).
+int surelyWithin(int logical, qreal ratio)
+{
+    const qreal fewestDevicePixels = std::ceil((logical - 0.5) * ratio);
+    return int(std::ceil((fewestDevicePixels + 0.5) / ratio)) - 1;
+}
+
+} // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
@@ -24,6 +44,43 @@ void TForm::Loaded()
 void TForm::paintEvent(QPaintEvent *event)
 {
     paintBackgroundInDevicePixels(*this, *event);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && !std::exchange(m_shownOnce, true))
+        fitToScreen();
+    QWidget::showEvent(event);
+}
+
+// A window system may give the window a size in device pixels that no logical size maps to (440
+// at 1.45, between 303 and 304): Qt then paints and brings to the screen one device row or column
+// fewer than the window has, which keeps whatever was there (black, or what a scroll moved away).
+// The window asks for the device size its logical one maps to. On Wayland the window itself
+// sizes its buffer from its logical size.
+void TForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (QWindow *handle = windowHandle();
+        handle && isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        handle->resize(handle->size());
+}
+
+// Every control stays reachable where the window at its designed size would reach past the
+// screen (a small screen, a large display scale): through the scroll bars, as the classic form's
+// client area scrolls when the user makes the window smaller.
+void TForm::fitToScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QSize available = shownOn->availableGeometry().size();
+    const qreal ratio = shownOn->devicePixelRatio();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room(surelyWithin(available.width(), ratio) - frame.width(),
+                     surelyWithin(available.height(), ratio) - frame.height());
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
 }
 
 void TForm::fitScrollAreaToControls()

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A top-level window whose controls stand at fixed places in a scrollable client area, in the
-// button-face colour and the form's font (qt/formfont.h).
+// button-face colour and the form's font (qt/formfont.h). A window larger than its screen's
+// available area opens fitted to it, with scroll bars over the controls.
 class TForm : public QWidget
 {
     Q_OBJECT
@@ -29,7 +30,12 @@ protected:
     void Loaded();
     // Every device pixel of the background, out to the window's edge (qt/devicebackground.h).
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitScrollAreaToControls();
+    void fitToScreen();
+
+    bool m_shownOnce = false;
 };

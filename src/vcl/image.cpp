@@ -45,7 +45,7 @@ TBitmap readPicture(const QString &source)
     return toBitmap(picture);
 }
 
-std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
+TMouseButton mouseButton(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
@@ -54,8 +54,12 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
         return TMouseButton::mbRight;
     case Qt::MiddleButton:
         return TMouseButton::mbMiddle;
+    case Qt::BackButton:
+        return TMouseButton::mbExtra1;
+    case Qt::ForwardButton:
+        return TMouseButton::mbExtra2;
     default:
-        return std::nullopt;
+        return TMouseButton::mbOther;
     }
 }
 
@@ -113,6 +117,5 @@ void TImage::Refresh()
 
 void TImage::reportRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel)
 {
-    if (const std::optional<TMouseButton> named = mouseButton(button))
-        emit MouseUp(this, *named, modifiers, pixel.x(), pixel.y());
+    emit MouseUp(this, mouseButton(button), modifiers, pixel.x(), pixel.y());
 }

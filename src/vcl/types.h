@@ -16,7 +16,9 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 
 using TRect = render::Rect;
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+// A mouse's buttons: the three main ones, back and forward (X11's 8 and 9), and any further one
+// that a mouse with more reports.
+enum class TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2, mbOther };
 
 // The modifier keys held during a mouse event.
 using TShiftState = Qt::KeyboardModifiers;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian builds it, with dpkg-buildpackage from a copy of the source
-# tree (and the source package from the same copy), and checks that it holds the program, the desktop files and Debian's documents, pulls in
+# files that git tracks (and the source package from the same copy), and checks that it holds the program, the desktop files and Debian's documents, pulls in
 # Qt's libraries, recommends what Wayland and the window's font need, and that the packaged
 # program carries the hardening that dpkg-buildflags asks for.
 # Usage: check_package.sh SOURCE_DIR OUTPUT_DIR
@@ -9,7 +9,8 @@ source_dir=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out/quor"
-tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$out/quor" -xf -
+# What git tracks, as it stands in the working tree: no build folder, whatever its name.
+"$(dirname "$0")/copy_tracked.sh" "$source_dir" "$out/quor"
 # The source package too, from the clean copy, for lintian.
 (cd "$out" && dpkg-source --build quor > /dev/null)
 (cd "$out/quor" && DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -us -uc -b > ../build.log 2>&1) \

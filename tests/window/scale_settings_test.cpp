@@ -45,16 +45,17 @@ struct Started
 };
 
 // This program, started as the program starts, on Qt's offscreen platform with two screens named
-// Laptop (the first, where the window opens) and Monitor, with `name`=`value` and no other Qt
-// setting.
-Started startWith(const QString &name, const QString &value)
+// Laptop (the first, where the window opens) and Monitor, with the settings given, each
+// "NAME=VALUE", and no other Qt setting.
+Started startWith(const QStringList &settings)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &key : environment.keys())
         if (key.startsWith("QT_"))
             environment.remove(key);
     environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" QUOR_TWO_SCREENS);
-    environment.insert(name, value);
+    for (const QString &setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {asTheProgram});
@@ -82,6 +83,8 @@ private slots:
     void usableSettingStartsAtItsScale();
     void unusableSettingIsRefusedInOneLine_data();
     void unusableSettingIsRefusedInOneLine();
+    void scaleFarAboveAnyScreenIsRefusedInOneLine_data();
+    void scaleFarAboveAnyScreenIsRefusedInOneLine();
 };
 
 void ScaleSettingsTest::usableSettingStartsAtItsScale_data()
@@ -98,6 +101,7 @@ void ScaleSettingsTest::usableSettingStartsAtItsScale_data()
                                        {"2", 2.0},
                                        {"2.0", 2.0},
                                        {"3", 3.0},
+                                       {"8", 8.0},
                                        {"", 1.0}})
         QTest::addRow("QT_SCALE_FACTOR=%s", value) << "QT_SCALE_FACTOR" << value << ratio;
     // QT_SCREEN_SCALE_FACTORS is a list separated by ';' (a desktop ends it with one too): each
@@ -116,6 +120,11 @@ void ScaleSettingsTest::usableSettingStartsAtItsScale_data()
                                        {"", 1.0}})
         QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", value)
             << "QT_SCREEN_SCALE_FACTORS" << value << ratio;
+    // The font resolution scales the window from 96 dots per inch up, on X11 the desktop's
+    // Xft.dpi as QT_FONT_DPI here; below, the fonts are smaller at a scale of 1.
+    for (const auto &[value, ratio] :
+         {std::pair{"72", 1.0}, {"96", 1.0}, {"144", 1.5}, {"384", 4.0}, {"768", 8.0}})
+        QTest::addRow("QT_FONT_DPI=%s", value) << "QT_FONT_DPI" << value << ratio;
 }
 
 void ScaleSettingsTest::usableSettingStartsAtItsScale()
@@ -123,7 +132,7 @@ void ScaleSettingsTest::usableSettingStartsAtItsScale()
     QFETCH(QString, name);
     QFETCH(QString, value);
     QFETCH(double, ratio);
-    const Started started = startWith(name, value);
+    const Started started = startWith({name + "=" + value});
     QVERIFY2(started.status == 0, qPrintable(QStringLiteral("%1=%2 did not start (status %3): %4")
                                                  .arg(name, value)
                                                  .arg(started.status)
@@ -142,10 +151,13 @@ void ScaleSettingsTest::unusableSettingIsRefusedInOneLine_data()
     QTest::addColumn<QString>("value");
     // At 0 Qt waits for ever without a window, below 0 it crashes, below 1 the plane has fewer
     // device pixels than colours; what is no number at all is a mistyped setting.
-    for (const char *value : {"0", "-1", "0.5", "0.99", "abc", "1.5x", "nan", "inf"})
-        QTest::addRow("QT_SCALE_FACTOR=%s", value) << "QT_SCALE_FACTOR" << QString(value);
+    // Far above any screen, Qt shows no window and never ends (10^9), or no painter begins
+    // (10^4), or the backing store takes a gigabyte (40).
     for (const char *value :
-         {"0", "0.5;2", "2;0.5", "Laptop=0.5", "Laptop=1.5;Monitor=x", "Monitor=-2;", "1;abc"})
+         {"0", "-1", "0.5", "0.99", "abc", "1.5x", "nan", "inf", "8.01", "40", "1e4", "1e9"})
+        QTest::addRow("QT_SCALE_FACTOR=%s", value) << "QT_SCALE_FACTOR" << QString(value);
+    for (const char *value : {"0", "0.5;2", "2;0.5", "Laptop=0.5", "Laptop=1.5;Monitor=x",
+                              "Monitor=-2;", "1;abc", "1;9", "Monitor=1e9"})
         QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", value)
             << "QT_SCREEN_SCALE_FACTORS" << QString(value);
 }
@@ -154,8 +166,8 @@ void ScaleSettingsTest::unusableSettingIsRefusedInOneLine()
 {
     QFETCH(QString, name);
     QFETCH(QString, value);
-    const Started started = startWith(name, value);
     const QString setting = name + "=" + value;
+    const Started started = startWith({setting});
     QVERIFY2(
         started.status == 1 && started.errors.count(u'\n') == 1 && started.errors.endsWith(u'\n') &&
             started.errors.startsWith("cannot open a window: ") && started.errors.contains(setting),
@@ -163,6 +175,39 @@ void ScaleSettingsTest::unusableSettingIsRefusedInOneLine()
                        .arg(name, value)
                        .arg(started.status)
                        .arg(started.errors)));
+}
+
+// A scale that no setting names alone: the font resolution's, and the product of two settings
+// that each stay within the bounds (a screen's factor in QT_SCREEN_SCALE_FACTORS stands in for
+// the font resolution's, QT_SCALE_FACTOR multiplies either). The line names the screen and the
+// scale Qt made of them.
+void ScaleSettingsTest::scaleFarAboveAnyScreenIsRefusedInOneLine_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("said");
+    const QString laptop = QStringLiteral("the screen Laptop has a display scale of %1");
+    QTest::newRow("QT_FONT_DPI=769") << QStringList{"QT_FONT_DPI=769"} << laptop.arg(769 / 96.0);
+    QTest::newRow("QT_FONT_DPI=9600") << QStringList{"QT_FONT_DPI=9600"} << laptop.arg(100);
+    QTest::newRow("QT_FONT_DPI=2147483647")
+        << QStringList{"QT_FONT_DPI=2147483647"} << laptop.arg(2147483647 / 96.0);
+    QTest::newRow("QT_SCALE_FACTOR=3, QT_SCREEN_SCALE_FACTORS=3")
+        << QStringList{"QT_SCALE_FACTOR=3", "QT_SCREEN_SCALE_FACTORS=3"} << laptop.arg(9);
+    QTest::newRow("QT_SCALE_FACTOR=2, QT_FONT_DPI=480")
+        << QStringList{"QT_SCALE_FACTOR=2", "QT_FONT_DPI=480"} << laptop.arg(10);
+}
+
+void ScaleSettingsTest::scaleFarAboveAnyScreenIsRefusedInOneLine()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(QString, said);
+    const Started started = startWith(settings);
+    QVERIFY2(started.status == 1 && started.errors.count(u'\n') == 1 &&
+                 started.errors.endsWith(u'\n') &&
+                 started.errors.startsWith("cannot open a window: " + said),
+             qPrintable(QStringLiteral("%1 ended with status %2 and said: %3")
+                            .arg(settings.join(", "))
+                            .arg(started.status)
+                            .arg(started.errors)));
 }
 
 int main(int argc, char **argv)

@@ -395,11 +395,12 @@ const QImage *backingStoreImage(const QWidget &window)
 }
 
 void deliverMouseAtDevicePoint(QWindow *window, QPointF device, QEvent::Type type,
-                               Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp)
+                               Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp,
+                               Qt::KeyboardModifiers modifiers)
 {
     const QPointF local = device / window->devicePixelRatio();
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), buttons, button, type,
-                        Qt::NoModifier, timestamp);
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), buttons, button, type, modifiers,
+                        timestamp);
 }
 
 double reportedFraction(std::mt19937 &random)

@@ -78,7 +78,8 @@ const QImage *backingStoreImage(const QWidget &window);
 // whole as XTest gives them or between pixels as Wayland and XInput 2 report a pointer, which Qt
 // divides by the display's scale in floating point.
 void deliverMouseAtDevicePoint(QWindow *window, QPointF device, QEvent::Type type,
-                               Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp);
+                               Qt::MouseButtons buttons, Qt::MouseButton button, int timestamp,
+                               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // How far past a device pixel's corner a real pointer can stand, drawn at random: XInput 2 reports
 // positions in 1/65536 of a device pixel, and Wayland's 1/256 of a logical pixel falls on that grid

@@ -18,6 +18,8 @@ private slots:
     void mouseReleasePicks();
     void releaseOverThePlaneAfterAPressElsewhere_data();
     void releaseOverThePlaneAfterAPressElsewhere();
+    void releaseWithKeysHeldPicks_data();
+    void releaseWithKeysHeldPicks();
     void paintingThatCannotBeginPaintsNothing();
     void releaseOnTheCrosshairChangesNoPixel();
     void cancelledPressPicksNothing_data();
@@ -114,6 +116,66 @@ void PickTest::releaseOverThePlaneAfterAPressElsewhere()
 
     const QPoint expected = picks ? QPoint(40, 200) : QPoint(0, 0);
     QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()), expected);
+    CHECK_AGREEMENT(*form);
+}
+
+void PickTest::releaseWithKeysHeldPicks_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<QPoint>("picked");
+    // Every button a mouse can report (X11's 8 and 9 are back and forward, and a mouse with more
+    // reports further ones), each with every key a user may hold, alone and together.
+    const std::pair<const char *, Qt::MouseButton> buttons[] = {
+        {"left", Qt::LeftButton},       {"right", Qt::RightButton},
+        {"middle", Qt::MiddleButton},   {"back", Qt::BackButton},
+        {"forward", Qt::ForwardButton}, {"extra 3", Qt::ExtraButton3},
+        {"extra 24", Qt::ExtraButton24}};
+    const std::pair<const char *, Qt::KeyboardModifiers> keys[] = {
+        {"no key", Qt::NoModifier},
+        {"Shift", Qt::ShiftModifier},
+        {"Ctrl", Qt::ControlModifier},
+        {"Alt", Qt::AltModifier},
+        {"Meta", Qt::MetaModifier},
+        {"AltGr", Qt::GroupSwitchModifier},
+        {"keypad", Qt::KeypadModifier},
+        {"all", Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier |
+                    Qt::GroupSwitchModifier | Qt::KeypadModifier}};
+    for (const auto &[buttonName, button] : buttons)
+        for (const auto &[keyName, key] : keys) {
+            QTest::addRow("%s with %s", buttonName, keyName)
+                << button << key << QPoint(173, 61) << QPoint(173, 61);
+            // The left button captures the mouse: released past the plane, it picks the edge;
+            // the others do not, and pick nothing there.
+            QTest::addRow("%s with %s past the plane", buttonName, keyName)
+                << button << key << QPoint(300, 61)
+                << (button == Qt::LeftButton ? QPoint(255, 61) : QPoint(0, 0));
+        }
+}
+
+// Pressed on plane pixel (173, 61) and released through the window as the window system delivers
+// it, with the keys held for both.
+void PickTest::releaseWithKeysHeldPicks()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(QPoint, release);
+    QFETCH(QPoint, picked);
+    const auto form = shownForm();
+    QWindow *window = form->windowHandle();
+    const auto devicePixel = [&](QPoint onThePlane) {
+        return QPointF(form->Image1->mapTo(form.get(), onThePlane)) * window->devicePixelRatio();
+    };
+    static int timestamp = 60'000'000;
+    timestamp += 1000;
+
+    deliverMouseAtDevicePoint(window, devicePixel({173, 61}), QEvent::MouseButtonPress, button,
+                              button, timestamp, keys);
+    deliverMouseAtDevicePoint(window, devicePixel(release), QEvent::MouseButtonRelease, {}, button,
+                              timestamp + 1, keys);
+
+    QCOMPARE(QPoint(form->TrackBar1->Position(), form->TrackBar2->Position()), picked);
     CHECK_AGREEMENT(*form);
 }
 

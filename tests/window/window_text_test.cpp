@@ -224,6 +224,7 @@ private slots:
     void styleChangedWhileShownKeepsTextsWholeAndThePictureRight();
     void readoutLabelsSizeToTheirTexts();
     void labelsTakeTheirCaptionsSizeBeforeTheFirstPaint();
+    void labelsStandInTheFormsLines();
 };
 
 void TextTest::followsTheDesktopPalette()
@@ -588,6 +589,35 @@ void TextTest::readoutLabelsSizeToTheirTexts()
                                     .arg(labels[i]->width())
                                     .arg(plain.width())));
         }
+    }
+}
+
+// In the form's 8-point Tahoma at 96 dots per inch, every label is as tall as the form's text
+// height, 13, and its text stands where the classic draws it, from the label's top with the
+// baseline at the font's Windows ascent, 11 (Tahoma's 2049 units of 2048 to the em, at 11 pixels
+// to the em): none of the row labels' and readout's captions reaches below the baseline, so the
+// ink's last row is 10 (the title's "Color-" and "Picker" do, by a shaded row and a descender).
+void TextTest::labelsStandInTheFormsLines()
+{
+    const auto form = shownForm();
+    QVERIFY2(QFontInfo(form->Label1->font()).family() == QLatin1String("Tahoma"),
+             "the form is not in Wine's Tahoma: fonts-wine is not installed");
+    constexpr int formTextHeight = 13;
+    constexpr int baseline = 11;
+    for (TLabel *label : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5,
+                          form->Label6, form->Label7, form->Label8, form->Label9}) {
+        const QImage grabbed = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb paper = backgroundOf(*label).rgb();
+        const QRect ink = inkBounds(grabbed, paper, grabbed.rect());
+        QVERIFY2(label->height() == formTextHeight && ink.bottom() == baseline - 1,
+                 qPrintable(QStringLiteral("%1 (\"%2\") is %3 px tall with its ink on rows %4..%5; "
+                                           "the form's line is %6 tall with the baseline at %7")
+                                .arg(label->objectName(), label->Caption())
+                                .arg(label->height())
+                                .arg(ink.top())
+                                .arg(ink.bottom())
+                                .arg(formTextHeight)
+                                .arg(baseline)));
     }
 }
 

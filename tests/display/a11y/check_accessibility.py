@@ -2,8 +2,9 @@
 """Reads Quor's window through AT-SPI, from outside the process, as a screen reader does.
 
 Run under dbus-run-session: starts its own Xvfb and accessibility bus, starts the program with
-Qt's accessibility on, and checks every control's role and name, the sliders' names after a change
-of mode, and the swatch's description of the picked colour.
+Qt's accessibility on, and checks every control's role and name, each name on its own control (at
+that control's place in the window), the sliders' and bars' names after a change of mode, and the
+swatch's description of the picked colour.
 
 Usage: dbus-run-session -- /usr/bin/python3 check_accessibility.py QUOR_EXECUTABLE
 """
@@ -77,6 +78,69 @@ def role(node):
     return node.getRoleName()
 
 
+# Where each control stands in the window's client area, in the form's description, with the
+# name it must carry in mode RG(B): left, top, width, height; a label's size follows its caption.
+# A radio button reports the part a click checks it on (Qt's style's click rectangle), which lies
+# inside it; every other control reports itself.
+PLACES = {
+    ("Colour plane", "image"): (56, 56, 256, 256),
+    ("Picked colour", "image"): (56, 320, 50, 50),
+    ("Red from black", "image"): (56, 38, 256, 10),
+    ("Red from white", "image"): (56, 6, 256, 10),
+    ("Green from black", "image"): (38, 56, 10, 256),
+    ("Green from white", "image"): (6, 56, 10, 256),
+    ("Blue from black", "image"): (328, 56, 10, 256),
+    ("Blue from white", "image"): (360, 56, 10, 256),
+    ("Red (column)", "slider"): (49, 21, 270, 15),
+    ("Green (row)", "slider"): (21, 49, 15, 270),
+    ("Blue", "slider"): (340, 49, 15, 270),
+    ("RG(B)", "radio button"): (240, 320, 50, 17),
+    ("GB(R)", "radio button"): (240, 336, 50, 17),
+    ("BR(G)", "radio button"): (240, 352, 50, 17),
+    ("Colour text", "text"): (176, 368, 49, 15),
+    ("Red", "label"): (112, 320, None, None),
+    ("Green", "label"): (112, 336, None, None),
+    ("Blue", "label"): (112, 352, None, None),
+}
+
+# In mode BR(G) the sliders and bars carry blue across, red down and green on the third slider.
+PLACES_BRG = {
+    ("Blue (column)", "slider"): (49, 21, 270, 15),
+    ("Red (row)", "slider"): (21, 49, 15, 270),
+    ("Green", "slider"): (340, 49, 15, 270),
+    ("Blue from black", "image"): (56, 38, 256, 10),
+    ("Blue from white", "image"): (56, 6, 256, 10),
+    ("Red from black", "image"): (38, 56, 10, 256),
+    ("Red from white", "image"): (6, 56, 10, 256),
+    ("Green from black", "image"): (328, 56, 10, 256),
+    ("Green from white", "image"): (360, 56, 10, 256),
+}
+
+
+def misplaced(nodes, places):
+    """What is wrong with where each name stands: each (name, role) on one object, at its
+    control's place (the window opens at its designed size at scale 1, at the screen's corner)."""
+    faults = []
+    for (name, expected_role), place in places.items():
+        matches = [n for n in nodes.get(name, []) if role(n) == expected_role]
+        if len(matches) != 1:
+            faults.append(f"{len(matches)} {expected_role}s are called {name!r}")
+            continue
+        extents = matches[0].queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        found = (extents.x, extents.y, extents.width, extents.height)
+        if expected_role == "radio button":
+            left, top, width, height = place
+            wrong = not (left <= found[0] and top <= found[1] and found[2] > 0 and found[3] > 0
+                         and found[0] + found[2] <= left + width
+                         and found[1] + found[3] <= top + height)
+        else:
+            wrong = any(want is not None and got != want for got, want in zip(found, place))
+        if wrong:
+            faults.append(f"the {expected_role} called {name!r} stands at {found}, "
+                          f"not at its control's {place}")
+    return faults
+
+
 def main():
     quor = sys.argv[1]
     failures = []
@@ -117,6 +181,8 @@ def main():
             matches = [n for n in nodes.get(name, []) if role(n) == expected_role]
             expect(matches, f"no {expected_role} called {name!r}; "
                             f"found {[role(n) for n in nodes.get(name, [])]}")
+        for fault in misplaced(nodes, PLACES):
+            expect(False, fault)
 
         swatch = one("Picked colour")
         if swatch is not None:
@@ -155,6 +221,8 @@ def main():
             for name in ("Blue (column)", "Red (row)", "Green"):
                 expect(any(role(n) == "slider" for n in renamed.get(name, [])),
                        f"no slider called {name!r} in mode BR(G)")
+            for fault in misplaced(renamed, PLACES_BRG):
+                expect(False, f"in mode BR(G) {fault}")
     finally:
         if program is not None:
             program.terminate()

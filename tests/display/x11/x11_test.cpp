@@ -6,8 +6,10 @@
 #include "test_seed.h"
 
 #include <QImage>
+#include <QLibraryInfo>
 #include <QSize>
 #include <QString>
+#include <QVersionNumber>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -243,6 +245,36 @@ testing::AssertionResult showsPlaneEnlarged(const QImage &shot, double factor, Q
     return testing::AssertionSuccess();
 }
 
+// When the X server dies, Qt ends the program with one line and status 1; in the sanitizer build
+// nothing it leaves allocated is reported but what the suppressions name, each with its reason
+// (tests/common/lsan.supp: fontconfig's patterns of the font the program adds). The program's
+// allocations are recorded with their whole stacks, since the frame-pointer unwinder stops inside
+// fontconfig, which keeps no frame pointers, and the suppression names Qt's caller.
+TEST(QuorWindow, EndsInOneLineWhenTheXServerDies)
+{
+    VirtualScreen screen;
+    const PrivateHome home;
+    const TempDir logs("quor-log-");
+    const fs::path logFile = logs.path() / "output.txt";
+    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(log, 0) << std::strerror(errno);
+    Environment env = programEnvironment(screen, home);
+    env.set("ASAN_OPTIONS", "fast_unwind_on_malloc=0");
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, env, {log, log});
+    close(log);
+    findWindow(screen.clientEnvironment());
+
+    screen.kill();
+    const bool ended = quor.waitForExit(30s);
+    std::ifstream output(logFile);
+    const std::string printed{std::istreambuf_iterator<char>(output), {}};
+    ASSERT_TRUE(ended) << "quor still runs 30 s after its X server ended";
+    const std::string qtsLine = "The X11 connection broke (error 1). Did the X11 server die?\n";
+    EXPECT_EQ(describeWaitStatus(quor.waitStatus()), "exit status 1");
+    EXPECT_TRUE(printed == qtsLine) << "quor printed, beyond Qt's line:\n"
+                                    << printed.substr(0, 3000);
+}
+
 class ScaledWindow : public testing::TestWithParam<double>
 {
 };
@@ -308,5 +340,64 @@ TEST_P(ScaledWindow, ShowsEveryPlanePixelAndPicksThePixelUnderThePointer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindow, testing::Values(1.25, 1.5, 1.75, 2.0));
+
+// Resized by the window system to a size in device pixels that no logical size gives at the
+// scale (440 rows at 1.45 lie between 303 and 304 logical ones) and scrolled by the wheel: every
+// device row shows what a repaint of the whole window (unmapped and mapped again) shows, the last
+// one too, which Qt neither painted nor brought to the screen (it kept the rows scrolled away).
+// Qt 6.4 takes the device size the window asks for then; Qt 6.8 keeps the window system's and
+// paints a row fewer than the window has, whatever the program asks (a known limit, README): there
+// no device pixel above that last row may be stale.
+TEST(QuorWindow, ResizedBetweenLogicalPixelsAndScrolledByTheWheelKeepsNoStaleRow)
+{
+    ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import"}), "");
+    const VirtualScreen screen;
+    const PrivateHome home;
+    Environment env = programEnvironment(screen, home);
+    env.set("QT_SCALE_FACTOR", "1.45");
+    ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, env);
+    const bool qtKeepsTheWindowSystemsSize = QLibraryInfo::version() >= QVersionNumber(6, 5);
+    const Environment clients = screen.clientEnvironment();
+    const Window window = findWindow(clients);
+    const std::string id = std::to_string(window);
+    Camera camera(clients, id);
+    QImage shot = camera.shootSettled();
+    runTool({"xdotool", "windowsize", "--sync", id, "600", "440"}, clients);
+    shot = camera.shootSettled(&shot);
+    runTool({"xdotool", "mousemove", "--window", id, "200", "200"}, clients);
+    for (const char *step : {"5", "5", "4", "5"}) {
+        const QImage before = shot;
+        runTool({"xdotool", "click", step}, clients);
+        shot = camera.shootSettled(&before);
+        runTool({"xdotool", "windowunmap", "--sync", id}, clients);
+        runTool({"xdotool", "windowmap", "--sync", id}, clients);
+        const QImage repainted = camera.shootSettled();
+        ASSERT_EQ(shot.size(), repainted.size());
+        int stale = 0;
+        int firstRow = -1;
+        int lastRow = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != repainted.pixel(x, y)) {
+                    ++stale;
+                    firstRow = firstRow < 0 ? y : firstRow;
+                    lastRow = y;
+                }
+        if (qtKeepsTheWindowSystemsSize)
+            EXPECT_TRUE(stale == 0 || firstRow == shot.height() - 1)
+                << "after the wheel's button " << step << " the " << shot.width() << " x "
+                << shot.height() << " window shows " << stale
+                << " device pixels that a repaint changes, from row " << firstRow << " on; "
+                << keepScreenshot(shot, "x11_test_scrolled") << ", "
+                << keepScreenshot(repainted, "x11_test_repainted");
+        else
+            EXPECT_EQ(stale, 0) << "after the wheel's button " << step << " the " << shot.width()
+                                << " x " << shot.height() << " window shows " << stale
+                                << " device pixels that a repaint changes, the last in row "
+                                << lastRow << "; " << keepScreenshot(shot, "x11_test_scrolled")
+                                << ", " << keepScreenshot(repainted, "x11_test_repainted");
+        shot = repainted;
+    }
+}
 
 } // namespace
