@@ -35,6 +35,13 @@ bool scalesEvenly(const QTransform &toDevice)
            toDevice.m11() > 0;
 }
 
+// Two ratios a window can have are at least 1/120 apart (Wayland's fractional scales); Qt 6.4
+// decodes the one it paints with to within 1/65536 of the window's.
+bool sameRatio(qreal a, qreal b)
+{
+    return std::abs(a - b) < 1.0 / 1024;
+}
+
 } // namespace
 
 QAccessibleInterface *bitmapViewAccessible(const QString &className, QObject *object)
@@ -272,9 +279,38 @@ void BitmapView::recordPaintedRatio(const QPainter &painter)
 {
     QBackingStore *store = window()->backingStore();
     const QTransform toDevice = painter.deviceTransform();
-    if (store && painter.paintEngine()->paintDevice() == store->paintDevice() &&
-        scalesEvenly(toDevice))
-        m_paintedRatio = toDevice.m11();
+    if (!store || painter.paintEngine()->paintDevice() != store->paintDevice() ||
+        !scalesEvenly(toDevice))
+        return;
+    const qreal ratio = toDevice.m11();
+    const bool stale = !sameRatio(ratio, pointerRatio());
+    if (stale)
+        takeWindowRatio(*store);
+    if (stale || (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio)))
+        repaintWindowLater();
+    m_paintedRatio = ratio;
+}
+
+// Moved to a screen of another scale with the same device size (two monitors of one model), a
+// window keeps its size in device pixels, and Qt's Wayland backing store (Qt 6.8) takes its next
+// buffer from those it made at the old scale: their images keep the old ratio, and Qt paints the
+// controls in them at it, some in one buffer and some in another. The window then shows parts of
+// the picture at each ratio, and the view picks by the new one from a bitmap laid out at the old
+// one. A bare Qt window does the same. A buffer whose image the view finds at another ratio than
+// the window's is given the window's, for every later paint into it.
+void BitmapView::takeWindowRatio(QBackingStore &store) const
+{
+    QPaintDevice *device = store.paintDevice();
+    if (device && device->devType() == QInternal::Image)
+        static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio());
+}
+
+// After a paint at another ratio than the last one, or than the window's, the whole window is
+// painted again once the events of the change are done, at the window's ratio.
+void BitmapView::repaintWindowLater()
+{
+    QMetaObject::invokeMethod(
+        window(), [window = window()] { window->update(); }, Qt::QueuedConnection);
 }
 
 void BitmapView::paintEvent(QPaintEvent *event)
