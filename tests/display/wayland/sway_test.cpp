@@ -4,6 +4,9 @@
 // pixel, where XTest, and so xdotool, only ever moves by whole device pixels. Each release must
 // pick the plane pixel shown under the pointer, the one whose device pixel contains it.
 //
+// BetweenSwayOutputs moves the window between two outputs of different scales, ten times each way,
+// and after each move compares the plane and releases on it in the same way.
+//
 // Two small Wayland clients built beside this test do what no Debian tool does: virtual_pointer
 // moves a wlroots virtual pointer to any 256th of a pixel and clicks, and screencopy copies the
 // output's device pixels as they are (grim rescales whenever the output's logical size is not
