@@ -305,12 +305,21 @@ void BitmapView::takeWindowRatio(QBackingStore &store) const
         static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio());
 }
 
-// After a paint at another ratio than the last one, or than the window's, the whole window is
-// painted again once the events of the change are done, at the window's ratio.
+// After a change of the window's ratio, or a paint at another ratio than the last one or than the
+// window's, the whole window is painted again once the events of the change are done, at the
+// window's ratio. The backing store
+// drops every buffer of another size than the one it is given: resized to another size first,
+// it drops those of the old ratio, and the repaint, which resizes it back, paints into new ones.
 void BitmapView::repaintWindowLater()
 {
     QMetaObject::invokeMethod(
-        window(), [window = window()] { window->update(); }, Qt::QueuedConnection);
+        window(),
+        [window = window()] {
+            if (QBackingStore *store = window->backingStore())
+                store->resize(QSize(1, 1));
+            window->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void BitmapView::paintEvent(QPaintEvent *event)
@@ -392,6 +401,13 @@ bool BitmapView::event(QEvent *event)
     case QEvent::Hide:
         m_leftPressed = false;
         break;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // The window's ratio changed: where its size in device pixels stays, Qt repaints only what
+    // the new logical size uncovers, over the old picture, and the view may not paint at all.
+    case QEvent::DevicePixelRatioChange:
+        repaintWindowLater();
+        break;
+#endif
     default:
         break;
     }

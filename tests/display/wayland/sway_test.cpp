@@ -519,9 +519,10 @@ public:
     }
 
     // Shoots until two shots in a row agree, so that a repaint caught half way is never compared.
-    QImage shootSettled()
+    // `apart` is how long the two shots lie apart at least.
+    QImage shootSettled(Clock::duration apart = 30ms)
     {
-        return shootUntil([](const QImage &) { return true; }, "settle");
+        return shootUntil([](const QImage &) { return true; }, "settle", apart);
     }
 
     // The same, once the picture no longer looks like `previous`; nothing if it still does after
@@ -560,12 +561,13 @@ public:
     }
 
 private:
-    template <typename Done> QImage shootUntil(Done done, const std::string &what)
+    template <typename Done>
+    QImage shootUntil(Done done, const std::string &what, Clock::duration apart = 30ms)
     {
         const Clock::time_point deadline = Clock::now() + 10s;
         QImage last = shoot();
         for (;;) {
-            std::this_thread::sleep_for(30ms);
+            std::this_thread::sleep_for(apart);
             QImage next = shoot();
             if (next == last && done(next))
                 return next;
@@ -951,11 +953,15 @@ TEST_P(BetweenSwayOutputs, AMovedWindowIsDrawnAndPicksAtItsNewOutputsScale)
         pointer.moveTo(parkedOn(places[to]));
         on = to;
 
+        // A move is done once the window shows at the new scale and then nothing changes for a
+        // while: on a loaded machine Qt's repaints after a move can lie more than the usual 30 ms
+        // apart.
         Screen &screen = screens[to];
         const Clock::time_point drawnBy = Clock::now() + 10s;
         shot = screen.shootSettled();
         while (!showsPlaneMarker(shot, scale.per120) && Clock::now() < drawnBy)
             shot = screen.shootSettled();
+        shot = screen.shootSettled(300ms);
         const std::string step = "move" + std::to_string(move);
         const oracle::DeviceSpan plane =
             oracle::deviceSpan(planeOrigin, oracle::planeSize, scale.per120 / 120.0);
