@@ -305,6 +305,20 @@ void BitmapView::takeWindowRatio(QBackingStore &store) const
         static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio());
 }
 
+// A buffer that Qt made at a screen's scale can come back into use after the window moved to
+// another (one the compositor still held when the backing store dropped the others): given the
+// window's ratio, and the whole window painted again.
+void BitmapView::correctStaleBuffer()
+{
+    QBackingStore *store = window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image ||
+        sameRatio(static_cast<QImage *>(device)->devicePixelRatio(), pointerRatio()))
+        return;
+    takeWindowRatio(*store);
+    repaintWindowLater();
+}
+
 // After a change of the window's ratio, or a paint at another ratio than the last one or than the
 // window's, the whole window is painted again once the events of the change are done, at the
 // window's ratio. The backing store
@@ -377,6 +391,11 @@ bool BitmapView::release(const QMouseEvent &event, QPointF position)
 // device column at some scales) and every release that another control let go by.
 bool BitmapView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == window() && watched != parent()) {
+        if (event->type() == QEvent::Paint)
+            correctStaleBuffer();
+        return false;
+    }
     if (watched != parent())
         return false;
     const auto type = event->type();
@@ -400,6 +419,11 @@ bool BitmapView::event(QEvent *event)
     case QEvent::WindowDeactivate:
     case QEvent::Hide:
         m_leftPressed = false;
+        break;
+    // A paint of the window's own background shows which buffer Qt paints into, also when the view
+    // is not repainted.
+    case QEvent::Show:
+        window()->installEventFilter(this);
         break;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     // The window's ratio changed: where its size in device pixels stays, Qt repaints only what

@@ -53,6 +53,7 @@ private:
     qreal paintedRatio() const;
     void recordPaintedRatio(const QPainter &painter);
     void takeWindowRatio(QBackingStore &store) const;
+    void correctStaleBuffer();
     void repaintWindowLater();
     void updateShown(const QRect &changed);
     const QImage &enlarged(QSize extent);

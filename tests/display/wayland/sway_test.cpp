@@ -4,8 +4,9 @@
 // pixel, where XTest, and so xdotool, only ever moves by whole device pixels. Each release must
 // pick the plane pixel shown under the pointer, the one whose device pixel contains it.
 //
-// BetweenSwayOutputs moves the window between two outputs of different scales, ten times each way,
-// and after each move compares the plane and releases on it in the same way.
+// ScaleChanges moves the window between two outputs of different scales, and sets the scale of
+// the output it is on, ten times each way, and after each change compares the plane and releases
+// on it in the same way.
 //
 // Two small Wayland clients built beside this test do what no Debian tool does: virtual_pointer
 // moves a wlroots virtual pointer to any 256th of a pixel and clicks, and screencopy copies the
@@ -607,6 +608,11 @@ public:
         m_process->waitForExit(5s);
     }
 
+    // The compositor's space changed size, as an output's scale changed.
+    void setSpace(QSize space)
+    {
+        act("space " + std::to_string(space.width()) + " " + std::to_string(space.height()));
+    }
     void moveTo(QPoint subpixel)
     {
         act("move " + std::to_string(subpixel.x()) + " " + std::to_string(subpixel.y()));
@@ -846,13 +852,14 @@ INSTANTIATE_TEST_SUITE_P(OutputScales, OnSway,
                          });
 
 // ---------------------------------------------------------------------------------------------
-// A window moved between outputs of different scales
+// A window that comes to another scale: moved between outputs, or its output's scale set
 
-// The window opens on the first output (HEADLESS-1) and moves to the second and back. Both have
-// the same device pixels, as two monitors of one model do, so that their logical sizes differ:
-// sway then configures the window to its new size before it tells it of the new scale (at the same
-// logical size it sends no configure, and Qt repaints at the new scale every time). At scale 2 the
-// window has room for its controls without scroll bars, and every scale tested divides it.
+// The window opens on the first output (HEADLESS-1) at the first scale. Every output has the same
+// device pixels, as two monitors of one model do, and an output whose scale is set keeps its
+// mode: the window's size in device pixels stays, and its logical size changes, so that sway
+// configures it to its new size before it tells it of the new scale. (Between outputs of the same
+// logical size sway sends no configure, and Qt repaints at the new scale every time.) At scale 2
+// the window has room for its controls without scroll bars, and every scale tested divides it.
 constexpr QSize monitor{810, 840};
 
 struct ScalePair
@@ -866,12 +873,15 @@ void PrintTo(const ScalePair &pair, std::ostream *out)
     *out << pair.first.name << " and " << pair.second.name;
 }
 
-// The fault this guards against is a race between the compositor's configure of the window and
-// its news of the new scale, so each way is taken many times.
-constexpr int movesEachWay = 10;
-constexpr int releasesPerMove = 2;
+// Each way many times: what the window shows after a change depends on which of Qt's buffers
+// it paints into.
+constexpr int changesEachWay = 10;
+constexpr int releasesPerChange = 2;
 
-class BetweenSwayOutputs : public testing::TestWithParam<ScalePair>
+// How the window comes to another scale: moved to the other output, or its output's scale set.
+enum class Change { moveToOtherOutput, rescaleOutput };
+
+class ScaleChanges : public testing::TestWithParam<ScalePair>
 {
 protected:
     // Where the pointer rests on an output: in the window's empty bottom right corner.
@@ -883,26 +893,41 @@ protected:
     static std::string keep(const QImage &shot, const std::string &step)
     {
         const ScalePair pair = GetParam();
-        return keepScreenshot(shot, std::string("sway_moves_") + pair.first.name + "_" +
+        return keepScreenshot(shot, std::string("sway_scale_changes_") + pair.first.name + "_" +
                                         pair.second.name + "_" + step);
     }
+
+    void changeScalesAndRelease(Change how);
 };
 
-TEST_P(BetweenSwayOutputs, AMovedWindowIsDrawnAndPicksAtItsNewOutputsScale)
+// The window opens at the pair's first scale and comes to the second and back, `changesEachWay`
+// times each way. After each change every device pixel of the plane must show the oracle's,
+// with the crosshair at the last pick, and releases between device pixels, of each kind in turn
+// and drawn from each seed in turn, must pick the plane pixel under the pointer.
+void ScaleChanges::changeScalesAndRelease(Change how)
 {
-    const std::vector<OutputScale> outputs = {GetParam().first, GetParam().second};
-    const std::vector<HeadlessOutput> monitors = {{outputs[0], monitor}, {outputs[1], monitor}};
-    const std::vector<QRect> places = layout(monitors);
+    const std::vector<OutputScale> scales = {GetParam().first, GetParam().second};
+    const bool moving = how == Change::moveToOtherOutput;
+    std::vector<HeadlessOutput> monitors = {{scales[0], monitor}};
+    if (moving)
+        monitors.push_back({scales[1], monitor});
     ASSERT_EQ(missingTool({"sway", "swaymsg"}), "");
     const Account account = Account::forSwayAndProgram();
     const Scratch scratch(account);
     const Sway sway(scratch, account, monitors);
     std::vector<Screen> screens;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
         screens.emplace_back(sway.clientEnvironment(), scratch.path(), outputName(i));
         screens.back().awaitOutput(monitor, sway);
     }
-    VirtualPointer pointer(sway.clientEnvironment(), (places[0] | places[1]).size());
+    std::vector<QRect> places = layout(monitors);
+    const auto space = [&places] {
+        QRect all;
+        for (const QRect &place : places)
+            all |= place;
+        return all.size();
+    };
+    VirtualPointer pointer(sway.clientEnvironment(), space());
     pointer.moveTo(parkedOn(places[0]));
     sway.command("focus output " + outputName(0));
 
@@ -916,7 +941,7 @@ TEST_P(BetweenSwayOutputs, AMovedWindowIsDrawnAndPicksAtItsNewOutputsScale)
 
     const Clock::time_point deadline = Clock::now() + 30s;
     QImage shot = screens[0].shootSettled();
-    while (!showsPlaneMarker(shot, outputs[0].per120)) {
+    while (!showsPlaneMarker(shot, scales[0].per120)) {
         ASSERT_FALSE(quor.waitForExit(0s))
             << "quor ended (" << describeWaitStatus(quor.waitStatus()) << "); its output:\n"
             << contentsOf(trafficFile);
@@ -933,59 +958,69 @@ TEST_P(BetweenSwayOutputs, AMovedWindowIsDrawnAndPicksAtItsNewOutputsScale)
     std::vector<std::mt19937> randoms;
     for (const testseed::Seed &seed : seeds)
         randoms.emplace_back(seed.value);
-    std::cout << "the window moved between outputs at scales " << outputs[0].name << " and "
-              << outputs[1].name << ", " << movesEachWay << " times each way, " << releasesPerMove
-              << " releases after each move, drawn in turn from the named "
-              << "seeds and a fresh one\n";
+    std::cout << (moving ? "the window moved between outputs at scales "
+                         : "the window's output set to scales ")
+              << scales[0].name << " and " << scales[1].name << ", " << changesEachWay
+              << " times each way, " << releasesPerChange << " releases after each change, "
+              << "drawn in turn from the named seeds and a fresh one\n";
 
     QPoint pick(0, 0);
-    std::size_t on = 0;
+    std::size_t at = 0; // the scale the window is at
+    std::size_t on = 0; // the output it is on
     int released = 0;
     int wrong = 0;
-    for (int move = 1; move <= 2 * movesEachWay; ++move) {
-        const std::size_t to = 1 - on;
-        const OutputScale &scale = outputs[to];
-        const std::size_t seedIndex = std::size_t(move) % seeds.size();
+    for (int change = 1; change <= 2 * changesEachWay; ++change) {
+        const std::size_t to = 1 - at;
+        const OutputScale &scale = scales[to];
+        const std::size_t seedIndex = std::size_t(change) % seeds.size();
         SCOPED_TRACE(seeds[seedIndex].name + " (" + testseed::replay(seeds[seedIndex].value) + ")");
-        const std::string moved = "move " + std::to_string(move) + " from scale " +
-                                  outputs[on].name + " to scale " + scale.name;
-        sway.command("[app_id=\"org.quor.Quor\"] move container to output " + outputName(to));
-        pointer.moveTo(parkedOn(places[to]));
-        on = to;
+        const std::string changed = (moving ? "move " : "output scale change ") +
+                                    std::to_string(change) + " from scale " + scales[at].name +
+                                    " to scale " + scale.name;
+        if (moving) {
+            sway.command("[app_id=\"org.quor.Quor\"] move container to output " + outputName(to));
+            on = to;
+        } else {
+            sway.command("output " + outputName(0) + " scale " + scale.name);
+            places = layout({{scale, monitor}});
+            pointer.setSpace(space());
+        }
+        pointer.moveTo(parkedOn(places[on]));
+        at = to;
 
-        // A move is done once the window shows at the new scale and then nothing changes for a
-        // while: on a loaded machine Qt's repaints after a move can lie more than the usual 30 ms
-        // apart.
-        Screen &screen = screens[to];
+        // A change is done once the window shows at the new scale and then nothing changes for a
+        // while: on a loaded machine Qt's repaints after a change can lie more than the usual
+        // 30 ms apart.
+        Screen &screen = screens[on];
         const Clock::time_point drawnBy = Clock::now() + 10s;
         shot = screen.shootSettled();
         while (!showsPlaneMarker(shot, scale.per120) && Clock::now() < drawnBy)
             shot = screen.shootSettled();
         shot = screen.shootSettled(300ms);
-        const std::string step = "move" + std::to_string(move);
+        const std::string step = "change" + std::to_string(change);
         const oracle::DeviceSpan plane =
             oracle::deviceSpan(planeOrigin, oracle::planeSize, scale.per120 / 120.0);
-        EXPECT_TRUE(planeShows(shot, plane, pick)) << moved << ": " << keep(shot, step);
+        EXPECT_TRUE(planeShows(shot, plane, pick)) << changed << ": " << keep(shot, step);
 
         const QPoint swatch(toDevice(swatchCentreX, scale.per120),
                             toDevice(swatchCentreY, scale.per120));
-        for (int n = 0; n < releasesPerMove; ++n, ++released) {
+        for (int n = 0; n < releasesPerChange; ++n, ++released) {
             const ReleaseKind &kind = releaseKinds[std::size_t(released) % releaseKinds.size()];
             const Release release =
                 chooseRelease(kind, plane, scale.per120, randoms[seedIndex], pick);
             pick = release.pixel;
-            const std::string what = moved + ", " + describe(release, scale.per120);
+            const std::string what = changed + ", " + describe(release, scale.per120);
             const std::string after = step + "_release" + std::to_string(n + 1);
-            pointer.click(release.at + places[to].topLeft() * subpixels);
-            pointer.moveTo(parkedOn(places[to]));
-            const std::optional<QImage> changed = screen.shootChanged(shot);
-            if (!changed) {
+            pointer.click(release.at + places[on].topLeft() * subpixels);
+            pointer.moveTo(parkedOn(places[on]));
+            const std::optional<QImage> next = screen.shootChanged(shot);
+            if (!next) {
                 ++wrong;
                 ADD_FAILURE() << what << ": the window did not change within 10 s; "
                               << keep(shot, after);
                 continue;
             }
-            shot = *changed;
+            shot = *next;
             const Colour picked = shownAt(shot, swatch);
             const Colour want = oracle::planeColour(1, 0, release.pixel.x(), release.pixel.y());
             if (picked != want) {
@@ -997,11 +1032,21 @@ TEST_P(BetweenSwayOutputs, AMovedWindowIsDrawnAndPicksAtItsNewOutputsScale)
                 << what << "; " << keep(shot, after);
         }
     }
-    EXPECT_EQ(wrong, 0) << "releases of " << released << " after moves that picked another pixel "
-                        << "than the one under the pointer";
+    EXPECT_EQ(wrong, 0) << "releases of " << released << " after scale changes that picked "
+                        << "another pixel than the one under the pointer";
 }
 
-INSTANTIATE_TEST_SUITE_P(ScalePairs, BetweenSwayOutputs,
+TEST_P(ScaleChanges, AWindowMovedToAnOutputOfAnotherScaleIsDrawnAndPicksAtIt)
+{
+    changeScalesAndRelease(Change::moveToOtherOutput);
+}
+
+TEST_P(ScaleChanges, AWindowWhoseOutputChangesScaleIsDrawnAndPicksAtTheNewScale)
+{
+    changeScalesAndRelease(Change::rescaleOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalePairs, ScaleChanges,
                          testing::Values(ScalePair{{"1", 120}, {"1.5", 180}},
                                          ScalePair{{"1.25", 150}, {"2", 240}},
                                          ScalePair{{"1", 120}, {"2", 240}}),
