@@ -321,9 +321,9 @@ void BitmapView::correctStaleBuffer()
 
 // After a change of the window's ratio, or a paint at another ratio than the last one or than the
 // window's, the whole window is painted again once the events of the change are done, at the
-// window's ratio. The backing store
-// drops every buffer of another size than the one it is given: resized to another size first,
-// it drops those of the old ratio, and the repaint, which resizes it back, paints into new ones.
+// window's ratio. The backing store drops every buffer of another size than the one it is given:
+// resized to another size first, it drops those of the old ratio, and the repaint, which resizes
+// it back, paints into new ones.
 void BitmapView::repaintWindowLater()
 {
     QMetaObject::invokeMethod(
@@ -388,14 +388,12 @@ bool BitmapView::release(const QMouseEvent &event, QPointF position)
 }
 
 // The parent receives what Qt's rounding of the pointer takes from the view (a press on its last
-// device column at some scales) and every release that another control let go by.
+// device column at some scales) and every release that another control let go by; the window's
+// own paints show the buffer Qt paints into.
 bool BitmapView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window() && watched != parent()) {
-        if (event->type() == QEvent::Paint)
-            correctStaleBuffer();
-        return false;
-    }
+    if (watched == window() && event->type() == QEvent::Paint)
+        correctStaleBuffer();
     if (watched != parent())
         return false;
     const auto type = event->type();
