@@ -61,7 +61,8 @@ mounts=(
     --bind /sys /sys
     --dev-bind /dev /dev
     --dev-bind /dev/pts /dev/pts
-    --tmpfs /tmp
+    # world-writable and sticky, as apt's unprivileged _apt user writes there when it installs
+    --perms 1777 --tmpfs /tmp
     --ro-bind /etc/resolv.conf /etc/resolv.conf
     --bind "$tree" "$tree"
     --bind "$tree/build/debian13" "$tree/build"

@@ -36,6 +36,13 @@ bool scalesEvenly(const QTransform &toDevice)
            toDevice.m11() > 0;
 }
 
+// Two ratios a window can have are at least 1/120 apart (Wayland's fractional scales); Qt 6.4
+// decodes the one it paints with to within 1/65536 of the window's.
+bool sameRatio(qreal a, qreal b)
+{
+    return std::abs(a - b) < 1.0 / 1024;
+}
+
 } // namespace
 
 QAccessibleInterface *bitmapViewAccessible(const QString &className, QObject *object)
@@ -302,9 +309,61 @@ void BitmapView::recordPaintedRatio(const QPainter &painter)
 {
     QBackingStore *store = window()->backingStore();
     const QTransform toDevice = painter.deviceTransform();
-    if (store && painter.paintEngine()->paintDevice() == store->paintDevice() &&
-        scalesEvenly(toDevice))
-        m_paintedRatio = toDevice.m11();
+    if (!store || painter.paintEngine()->paintDevice() != store->paintDevice() ||
+        !scalesEvenly(toDevice))
+        return;
+    const qreal ratio = toDevice.m11();
+    const bool stale = !sameRatio(ratio, pointerRatio());
+    if (stale)
+        takeWindowRatio(*store);
+    if (stale || (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio)))
+        repaintWindowLater();
+    m_paintedRatio = ratio;
+}
+
+// Moved to a screen of another scale with the same device size (two monitors of one model), a
+// window keeps its size in device pixels, and Qt's Wayland backing store (Qt 6.8) takes its next
+// buffer from those it made at the old scale: their images keep the old ratio, and Qt paints the
+// controls in them at it, some in one buffer and some in another. The window then shows parts of
+// the picture at each ratio, and the view picks by the new one from a bitmap laid out at the old
+// one. A bare Qt window does the same. A buffer whose image the view finds at another ratio than
+// the window's is given the window's, for every later paint into it.
+void BitmapView::takeWindowRatio(QBackingStore &store) const
+{
+    QPaintDevice *device = store.paintDevice();
+    if (device && device->devType() == QInternal::Image)
+        static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio());
+}
+
+// A buffer that Qt made at a screen's scale can come back into use after the window moved to
+// another (one the compositor still held when the backing store dropped the others): given the
+// window's ratio, and the whole window painted again.
+void BitmapView::correctStaleBuffer()
+{
+    QBackingStore *store = window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image ||
+        sameRatio(static_cast<QImage *>(device)->devicePixelRatio(), pointerRatio()))
+        return;
+    takeWindowRatio(*store);
+    repaintWindowLater();
+}
+
+// After a change of the window's ratio, or a paint at another ratio than the last one or than the
+// window's, the whole window is painted again once the events of the change are done, at the
+// window's ratio. The backing store drops every buffer of another size than the one it is given:
+// resized to another size first, it drops those of the old ratio, and the repaint, which resizes
+// it back, paints into new ones.
+void BitmapView::repaintWindowLater()
+{
+    QMetaObject::invokeMethod(
+        window(),
+        [window = window()] {
+            if (QBackingStore *store = window->backingStore())
+                store->resize(QSize(1, 1));
+            window->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void BitmapView::paintEvent(QPaintEvent *event)
@@ -359,9 +418,12 @@ bool BitmapView::release(const QMouseEvent &event, QPointF position)
 }
 
 // The parent receives what Qt's rounding of the pointer takes from the view (a press on its last
-// device column at some scales) and every release that another control let go by.
+// device column at some scales) and every release that another control let go by; the window's
+// own paints show the buffer Qt paints into.
 bool BitmapView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == window() && event->type() == QEvent::Paint)
+        correctStaleBuffer();
     if (watched != parent())
         return false;
     const auto type = event->type();
@@ -386,6 +448,18 @@ bool BitmapView::event(QEvent *event)
     case QEvent::Hide:
         m_leftPressed = false;
         break;
+    // A paint of the window's own background shows which buffer Qt paints into, also when the view
+    // is not repainted.
+    case QEvent::Show:
+        window()->installEventFilter(this);
+        break;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // The window's ratio changed: where its size in device pixels stays, Qt repaints only what
+    // the new logical size uncovers, over the old picture, and the view may not paint at all.
+    case QEvent::DevicePixelRatioChange:
+        repaintWindowLater();
+        break;
+#endif
     default:
         break;
     }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QAccessibleInterface;
+class QBackingStore;
 
 // Shows a 24-bit bitmap at its top-left corner, exactly at any display scale: every bitmap pixel
 // covers the device pixels that one integer mapping gives it (render::deviceSpan and
@@ -51,6 +52,9 @@ private:
     qreal pointerRatio() const;
     qreal paintedRatio() const;
     void recordPaintedRatio(const QPainter &painter);
+    void takeWindowRatio(QBackingStore &store) const;
+    void correctStaleBuffer();
+    void repaintWindowLater();
     void updateShown(const QRect &changed);
     const QImage &enlarged(QSize extent);
     void fillGivenButUnshown(QPainter &painter, const QRect &shown) const;

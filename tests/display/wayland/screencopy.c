@@ -1,9 +1,10 @@
-// Writes what the first output of a wlroots compositor (sway) shows as a binary PPM, one pixel for
-// each of its device pixels: the pixels as composed, never rescaled, as a screenshot tool that
+// Writes what an output of a wlroots compositor (sway) shows as a binary PPM, one pixel for each of
+// its device pixels: the pixels as composed, never rescaled, as a screenshot tool that
 // works in logical pixels would rescale them at a fractional scale. The cursor is not asked for,
 // but a headless output has no cursor plane, and sway draws the cursor into the picture itself.
 //
-// Usage: screencopy FILE
+// Usage: screencopy FILE [OUTPUT], OUTPUT the output's name (HEADLESS-2), by default the first
+// output the compositor announces.
 // Exits 0 once FILE is written, 1 with a message otherwise.
 
 // memfd_create
@@ -23,10 +24,22 @@
 // DRM fourcc codes, which wl_shm takes for every format besides its first two.
 enum { xbgr8888 = 0x34324258, abgr8888 = 0x34324241 };
 
+// The outputs the compositor announces, each with its name once the compositor has told it
+// (wl_output version 4).
+enum { maxOutputs = 16, maxName = 64 };
+
+struct Output
+{
+    struct wl_output *output;
+    char name[maxName];
+};
+
 struct Capture
 {
     struct wl_registry *registry;
     struct wl_shm *shm;
+    struct Output outputs[maxOutputs];
+    size_t outputCount;
     struct wl_output *output;
     struct zwlr_screencopy_manager_v1 *manager;
     struct wl_buffer *buffer;
@@ -42,16 +55,58 @@ static void fail(const char *message)
     exit(1);
 }
 
+static void outputGeometry(void *data, struct wl_output *output, int32_t x, int32_t y,
+                           int32_t width, int32_t height, int32_t subpixel, const char *make,
+                           const char *model, int32_t transform)
+{
+    (void)data, (void)output, (void)x, (void)y, (void)width, (void)height, (void)subpixel;
+    (void)make, (void)model, (void)transform;
+}
+
+static void outputMode(void *data, struct wl_output *output, uint32_t flags, int32_t width,
+                       int32_t height, int32_t refresh)
+{
+    (void)data, (void)output, (void)flags, (void)width, (void)height, (void)refresh;
+}
+
+static void outputDone(void *data, struct wl_output *output)
+{
+    (void)data, (void)output;
+}
+
+static void outputScale(void *data, struct wl_output *output, int32_t factor)
+{
+    (void)data, (void)output, (void)factor;
+}
+
+static void outputNamed(void *data, struct wl_output *output, const char *name)
+{
+    (void)output;
+    struct Output *named = data;
+    snprintf(named->name, sizeof named->name, "%s", name);
+}
+
+static void outputDescribed(void *data, struct wl_output *output, const char *description)
+{
+    (void)data, (void)output, (void)description;
+}
+
+static const struct wl_output_listener outputListener = {
+    outputGeometry, outputMode, outputDone, outputScale, outputNamed, outputDescribed};
+
 static void announced(void *data, struct wl_registry *registry, uint32_t name,
                       const char *interface, uint32_t version)
 {
-    (void)version;
     struct Capture *capture = data;
-    if (strcmp(interface, wl_shm_interface.name) == 0)
+    if (strcmp(interface, wl_shm_interface.name) == 0) {
         capture->shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
-    else if (strcmp(interface, wl_output_interface.name) == 0 && !capture->output)
-        capture->output = wl_registry_bind(registry, name, &wl_output_interface, 1);
-    else if (strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0)
+    } else if (strcmp(interface, wl_output_interface.name) == 0 &&
+               capture->outputCount < maxOutputs) {
+        struct Output *output = &capture->outputs[capture->outputCount++];
+        output->output =
+            wl_registry_bind(registry, name, &wl_output_interface, version < 4 ? version : 4);
+        wl_output_add_listener(output->output, &outputListener, output);
+    } else if (strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0)
         capture->manager =
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1);
 }
@@ -163,25 +218,42 @@ static void release(struct Capture *capture, struct zwlr_screencopy_frame_v1 *fr
     wl_buffer_destroy(capture->buffer);
     munmap(capture->pixels, capture->size);
     zwlr_screencopy_manager_v1_destroy(capture->manager);
-    wl_output_destroy(capture->output);
+    for (size_t i = 0; i < capture->outputCount; ++i)
+        wl_output_destroy(capture->outputs[i].output);
     wl_shm_destroy(capture->shm);
     wl_registry_destroy(capture->registry);
 }
 
+// The output named `name`, or the first one announced when no name is given.
+static struct wl_output *chosenOutput(const struct Capture *capture, const char *name)
+{
+    if (capture->outputCount == 0)
+        return NULL;
+    if (!name)
+        return capture->outputs[0].output;
+    for (size_t i = 0; i < capture->outputCount; ++i)
+        if (strcmp(capture->outputs[i].name, name) == 0)
+            return capture->outputs[i].output;
+    fprintf(stderr, "screencopy: the compositor has no output named %s\n", name);
+    exit(1);
+}
+
 int main(int argc, char **argv)
 {
-    if (argc != 2)
-        fail("usage: screencopy FILE");
+    if (argc != 2 && argc != 3)
+        fail("usage: screencopy FILE [OUTPUT]");
     struct wl_display *display = wl_display_connect(NULL);
     if (!display)
         fail("cannot connect to the Wayland display (WAYLAND_DISPLAY, XDG_RUNTIME_DIR)");
     struct Capture capture = {0};
     capture.registry = wl_display_get_registry(display);
     wl_registry_add_listener(capture.registry, &registryListener, &capture);
-    if (wl_display_roundtrip(display) < 0)
+    // The second round trip brings the outputs' names.
+    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0)
         fail("lost the compositor while listing its globals");
     if (!capture.manager)
         fail("the compositor offers no zwlr_screencopy_manager_v1");
+    capture.output = chosenOutput(&capture, argc == 3 ? argv[2] : NULL);
     if (!capture.shm || !capture.output)
         fail("the compositor offers no wl_shm or no output");
     struct zwlr_screencopy_frame_v1 *frame =

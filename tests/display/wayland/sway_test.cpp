@@ -4,6 +4,10 @@
 // pixel, where XTest, and so xdotool, only ever moves by whole device pixels. Each release must
 // pick the plane pixel shown under the pointer, the one whose device pixel contains it.
 //
+// ScaleChanges moves the window between two outputs of different scales, and sets the scale of
+// the output it is on, ten times each way, and after each change compares the plane and releases
+// on it in the same way.
+//
 // Two small Wayland clients built beside this test do what no Debian tool does: virtual_pointer
 // moves a wlroots virtual pointer to any 256th of a pixel and clicks, and screencopy copies the
 // output's device pixels as they are (grim rescales whenever the output's logical size is not
@@ -221,28 +225,35 @@ int planePixelAt(long subpixel, const oracle::DeviceSpan &plane, int per120)
                               plane.extent);
 }
 
-// The releases of every kind, drawn at random where the kind allows, each at least three plane
-// pixels away from the pick before it along one axis, so that even a pick one pixel off changes
-// what the window shows.
+// A release of one kind, drawn at random where the kind allows, at least three plane pixels away
+// from the pick before it along one axis, so that even a pick one pixel off changes what the
+// window shows.
+Release chooseRelease(const ReleaseKind &kind, const oracle::DeviceSpan &plane, int per120,
+                      std::mt19937 &random, QPoint previous)
+{
+    Release release{kind.what, {}, {}};
+    int tries = 0;
+    do {
+        if (++tries > 1000)
+            throw std::logic_error("no release far enough from the pick before it");
+        release.at = QPoint(int(positionAlong(kind.x, plane, per120, random)),
+                            int(positionAlong(kind.y, plane, per120, random)));
+        release.pixel = QPoint(planePixelAt(release.at.x(), plane, per120),
+                               planePixelAt(release.at.y(), plane, per120));
+    } while (std::max(std::abs(release.pixel.x() - previous.x()),
+                      std::abs(release.pixel.y() - previous.y())) < 3);
+    return release;
+}
+
+// The releases of every kind, each far enough from the one before.
 std::vector<Release> chooseReleases(const oracle::DeviceSpan &plane, int per120,
                                     std::mt19937 &random, QPoint previous)
 {
     std::vector<Release> releases;
     for (const ReleaseKind &kind : releaseKinds)
         for (int n = 0; n < kind.count; ++n) {
-            Release release{kind.what, {}, {}};
-            int tries = 0;
-            do {
-                if (++tries > 1000)
-                    throw std::logic_error("no release far enough from the pick before it");
-                release.at = QPoint(int(positionAlong(kind.x, plane, per120, random)),
-                                    int(positionAlong(kind.y, plane, per120, random)));
-                release.pixel = QPoint(planePixelAt(release.at.x(), plane, per120),
-                                       planePixelAt(release.at.y(), plane, per120));
-            } while (std::max(std::abs(release.pixel.x() - previous.x()),
-                              std::abs(release.pixel.y() - previous.y())) < 3);
-            previous = release.pixel;
-            releases.push_back(release);
+            releases.push_back(chooseRelease(kind, plane, per120, random, previous));
+            previous = releases.back().pixel;
         }
     return releases;
 }
@@ -368,22 +379,68 @@ private:
 // ---------------------------------------------------------------------------------------------
 // sway
 
+// The name of sway's headless output `index`, from 0.
+std::string outputName(std::size_t index)
+{
+    return "HEADLESS-" + std::to_string(index + 1);
+}
+
+// A headless output: its scale and its size in device pixels, a whole number of logical pixels.
+struct HeadlessOutput
+{
+    OutputScale scale;
+    QSize device;
+
+    QSize logical() const
+    {
+        if (device.width() * 120 % scale.per120 != 0 || device.height() * 120 % scale.per120 != 0)
+            throw std::logic_error("an output's logical size is not whole");
+        return device * 120 / scale.per120;
+    }
+};
+
+// An output of the compositor's space (logicalWidth × logicalHeight) at a scale.
+HeadlessOutput spaceAt(const OutputScale &scale)
+{
+    return {scale, {toDevice(logicalWidth, scale.per120), toDevice(logicalHeight, scale.per120)}};
+}
+
+// Where each output lies in the compositor's space, in logical pixels: side by side from the left,
+// in the order given.
+std::vector<QRect> layout(const std::vector<HeadlessOutput> &outputs)
+{
+    std::vector<QRect> places;
+    int left = 0;
+    for (const HeadlessOutput &output : outputs) {
+        places.emplace_back(QPoint(left, 0), output.logical());
+        left += output.logical().width();
+    }
+    return places;
+}
+
+// A headless sway with the outputs given, side by side (HEADLESS-1, HEADLESS-2 …).
 class Sway
 {
 public:
-    Sway(const Scratch &scratch, const Account &account, const OutputScale &scale)
-        : m_scratch(scratch), m_log(scratch.path() / "sway.txt")
+    Sway(const Scratch &scratch, const Account &account, const std::vector<HeadlessOutput> &outputs)
+        : m_scratch(scratch), m_log(scratch.path() / "sway.txt"),
+          m_ipc(scratch.runtime() / "sway-ipc.sock")
     {
         const fs::path config = scratch.path() / "sway.config";
-        std::ofstream(config) << "xwayland disable\n"
-                              << "default_border none\n"
-                              << "output HEADLESS-1 mode --custom "
-                              << toDevice(logicalWidth, scale.per120) << "x"
-                              << toDevice(logicalHeight, scale.per120) << " scale " << scale.name
-                              << "\n";
+        std::ofstream written(config);
+        written << "xwayland disable\n"
+                << "default_border none\n";
+        const std::vector<QRect> places = layout(outputs);
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            written << "output " << outputName(i) << " mode --custom " << outputs[i].device.width()
+                    << "x" << outputs[i].device.height() << " scale " << outputs[i].scale.name
+                    << " position " << places[i].left() << " 0\n";
+        written.close();
         fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write |
                                     fs::perms::group_read | fs::perms::others_read);
         Environment env = scratch.environment();
+        env.set("SWAYSOCK", m_ipc.string());
+        env.set("WLR_HEADLESS_OUTPUTS", std::to_string(outputs.size()));
         env.set("WLR_BACKENDS", "headless");
         env.set("WLR_RENDERER", "pixman");
         env.set("WLR_LIBINPUT_NO_DEVICES", "1");
@@ -399,10 +456,17 @@ public:
     {
         Environment env = m_scratch.environment();
         env.set("WAYLAND_DISPLAY", m_socket);
+        env.set("SWAYSOCK", m_ipc.string());
         return env;
     }
 
     std::string log() const { return contentsOf(m_log); }
+
+    // A command of sway's own, through its IPC socket.
+    void command(const std::string &command) const
+    {
+        runTool({"swaymsg", "--", command}, clientEnvironment());
+    }
 
 private:
     // sway names its socket itself, the first free wayland-N in its runtime folder, which is this
@@ -426,23 +490,29 @@ private:
 
     const Scratch &m_scratch;
     fs::path m_log;
+    fs::path m_ipc;
     std::unique_ptr<ChildProcess> m_process;
     std::string m_socket;
 };
 
-// The output's device pixels, through screencopy.
+// An output's device pixels, through screencopy: the one named, or the only one. (sway 1.7 does
+// not tell its outputs' names.)
 class Screen
 {
 public:
-    Screen(Environment env, const fs::path &dir)
-        : m_env(std::move(env)), m_file(dir / "shot.ppm"),
-          m_tool(environmentValue("QUOR_SCREENCOPY"))
+    Screen(Environment env, const fs::path &dir, std::optional<std::string> output = {})
+        : m_env(std::move(env)),
+          m_file(dir / (output.value_or("screen") + ".ppm")), m_command{environmentValue(
+                                                                            "QUOR_SCREENCOPY"),
+                                                                        m_file.string()}
     {
+        if (output)
+            m_command.push_back(*output);
     }
 
     QImage shoot()
     {
-        runTool({m_tool, m_file.string()}, m_env);
+        runTool(m_command, m_env);
         QImage shot(QString::fromStdString(m_file.string()));
         if (shot.isNull())
             throw std::runtime_error("cannot read the screenshot " + m_file.string());
@@ -450,9 +520,10 @@ public:
     }
 
     // Shoots until two shots in a row agree, so that a repaint caught half way is never compared.
-    QImage shootSettled()
+    // `apart` is how long the two shots lie apart at least.
+    QImage shootSettled(Clock::duration apart = 30ms)
     {
-        return shootUntil([](const QImage &) { return true; }, "settle");
+        return shootUntil([](const QImage &) { return true; }, "settle", apart);
     }
 
     // The same, once the picture no longer looks like `previous`; nothing if it still does after
@@ -491,12 +562,13 @@ public:
     }
 
 private:
-    template <typename Done> QImage shootUntil(Done done, const std::string &what)
+    template <typename Done>
+    QImage shootUntil(Done done, const std::string &what, Clock::duration apart = 30ms)
     {
         const Clock::time_point deadline = Clock::now() + 10s;
         QImage last = shoot();
         for (;;) {
-            std::this_thread::sleep_for(30ms);
+            std::this_thread::sleep_for(apart);
             QImage next = shoot();
             if (next == last && done(next))
                 return next;
@@ -508,21 +580,22 @@ private:
 
     Environment m_env;
     fs::path m_file;
-    std::string m_tool;
+    std::vector<std::string> m_command;
 };
 
-// The pointer, through virtual_pointer, which keeps one pointer device for the whole run.
+// The pointer, through virtual_pointer, which keeps one pointer device for the whole run, over
+// the compositor's space of `space` logical pixels.
 class VirtualPointer
 {
 public:
-    explicit VirtualPointer(const Environment &env)
+    explicit VirtualPointer(const Environment &env, QSize space = {logicalWidth, logicalHeight})
     {
         // A write to the helper after it has ended then fails with EPIPE instead of ending the
         // test by the signal.
         std::signal(SIGPIPE, SIG_IGN);
         m_process = std::make_unique<ChildProcess>(
             std::vector<std::string>{environmentValue("QUOR_VIRTUAL_POINTER"),
-                                     std::to_string(logicalWidth), std::to_string(logicalHeight)},
+                                     std::to_string(space.width()), std::to_string(space.height())},
             env, Redirection{.output = m_answers.writeEnd(), .input = m_actions.readEnd()});
         m_answers.closeWrite();
         m_actions.closeRead();
@@ -535,6 +608,11 @@ public:
         m_process->waitForExit(5s);
     }
 
+    // The compositor's space changed size, as an output's scale changed.
+    void setSpace(QSize space)
+    {
+        act("space " + std::to_string(space.width()) + " " + std::to_string(space.height()));
+    }
     void moveTo(QPoint subpixel)
     {
         act("move " + std::to_string(subpixel.x()) + " " + std::to_string(subpixel.y()));
@@ -640,6 +718,15 @@ testing::AssertionResult planeShows(const QImage &shot, const oracle::DeviceSpan
     return testing::AssertionSuccess();
 }
 
+// The window is up at a scale once the plane shows its pixel (200, 100) at that pixel's centre.
+bool showsPlaneMarker(const QImage &shot, int per120)
+{
+    const QPoint marker(deviceAtCentreOf(planeOrigin + 200, per120),
+                        deviceAtCentreOf(planeOrigin + 100, per120));
+    return shot.rect().contains(marker) &&
+           shownAt(shot, marker) == oracle::planeColour(1, 0, 200, 100);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 class OnSway : public testing::TestWithParam<OutputScale>
@@ -667,7 +754,7 @@ TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
     ASSERT_EQ(missingTool({"sway"}), "");
     const Account account = Account::forSwayAndProgram();
     const Scratch scratch(account);
-    const Sway sway(scratch, account, scale);
+    const Sway sway(scratch, account, {spaceAt(scale)});
     Screen screen(sway.clientEnvironment(), scratch.path());
     screen.awaitOutput(
         {toDevice(logicalWidth, scale.per120), toDevice(logicalHeight, scale.per120)}, sway);
@@ -682,12 +769,9 @@ TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
     ChildProcess quor(account.command({scratch.program().string()}), env, {log, log});
     close(log);
 
-    // The window is up once the plane shows its pixel (200, 100) at that pixel's centre.
-    const QPoint marker(deviceAtCentreOf(planeOrigin + 200, scale.per120),
-                        deviceAtCentreOf(planeOrigin + 100, scale.per120));
     const Clock::time_point deadline = Clock::now() + 30s;
     QImage shot = screen.shootSettled();
-    while (shownAt(shot, marker) != oracle::planeColour(1, 0, 200, 100)) {
+    while (!showsPlaneMarker(shot, scale.per120)) {
         ASSERT_FALSE(quor.waitForExit(0s))
             << "quor ended (" << describeWaitStatus(quor.waitStatus()) << "); its output:\n"
             << contentsOf(trafficFile);
@@ -763,6 +847,212 @@ INSTANTIATE_TEST_SUITE_P(OutputScales, OnSway,
                                          OutputScale{"1.75", 210}, OutputScale{"2", 240}),
                          [](const testing::TestParamInfo<OutputScale> &info) {
                              std::string name = std::string("scale") + info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A window that comes to another scale: moved between outputs, or its output's scale set
+
+// The window opens on the first output (HEADLESS-1) at the first scale. Every output has the same
+// device pixels, as two monitors of one model do, and an output whose scale is set keeps its
+// mode: the window's size in device pixels stays, and its logical size changes, so that sway
+// configures it to its new size before it tells it of the new scale. (Between outputs of the same
+// logical size sway sends no configure, and Qt repaints at the new scale every time.) At scale 2
+// the window has room for its controls without scroll bars, and every scale tested divides it.
+constexpr QSize monitor{810, 840};
+
+struct ScalePair
+{
+    OutputScale first;
+    OutputScale second;
+};
+
+void PrintTo(const ScalePair &pair, std::ostream *out)
+{
+    *out << pair.first.name << " and " << pair.second.name;
+}
+
+// Each way many times: what the window shows after a change depends on which of Qt's buffers
+// it paints into.
+constexpr int changesEachWay = 10;
+constexpr int releasesPerChange = 2;
+
+// How the window comes to another scale: moved to the other output, or its output's scale set.
+enum class Change { moveToOtherOutput, rescaleOutput };
+
+class ScaleChanges : public testing::TestWithParam<ScalePair>
+{
+protected:
+    // Where the pointer rests on an output: in the window's empty bottom right corner.
+    static QPoint parkedOn(const QRect &output)
+    {
+        return (output.bottomRight() - QPoint(7, 7)) * subpixels;
+    }
+
+    static std::string keep(const QImage &shot, const std::string &step)
+    {
+        const ScalePair pair = GetParam();
+        return keepScreenshot(shot, std::string("sway_scale_changes_") + pair.first.name + "_" +
+                                        pair.second.name + "_" + step);
+    }
+
+    void changeScalesAndRelease(Change how);
+};
+
+// The window opens at the pair's first scale and comes to the second and back, `changesEachWay`
+// times each way. After each change every device pixel of the plane must show the oracle's,
+// with the crosshair at the last pick, and releases between device pixels, of each kind in turn
+// and drawn from each seed in turn, must pick the plane pixel under the pointer.
+void ScaleChanges::changeScalesAndRelease(Change how)
+{
+    const std::vector<OutputScale> scales = {GetParam().first, GetParam().second};
+    const bool moving = how == Change::moveToOtherOutput;
+    std::vector<HeadlessOutput> monitors = {{scales[0], monitor}};
+    if (moving)
+        monitors.push_back({scales[1], monitor});
+    ASSERT_EQ(missingTool({"sway", "swaymsg"}), "");
+    const Account account = Account::forSwayAndProgram();
+    const Scratch scratch(account);
+    const Sway sway(scratch, account, monitors);
+    std::vector<Screen> screens;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        screens.emplace_back(sway.clientEnvironment(), scratch.path(), outputName(i));
+        screens.back().awaitOutput(monitor, sway);
+    }
+    std::vector<QRect> places = layout(monitors);
+    const auto space = [&places] {
+        QRect all;
+        for (const QRect &place : places)
+            all |= place;
+        return all.size();
+    };
+    VirtualPointer pointer(sway.clientEnvironment(), space());
+    pointer.moveTo(parkedOn(places[0]));
+    sway.command("focus output " + outputName(0));
+
+    Environment env = sway.clientEnvironment();
+    env.set("QT_QPA_PLATFORM", "wayland");
+    env.set("WAYLAND_DEBUG", "1");
+    const fs::path trafficFile = scratch.path() / "quor.txt";
+    const int log = openLog(trafficFile);
+    ChildProcess quor(account.command({scratch.program().string()}), env, {log, log});
+    close(log);
+
+    const Clock::time_point deadline = Clock::now() + 30s;
+    QImage shot = screens[0].shootSettled();
+    while (!showsPlaneMarker(shot, scales[0].per120)) {
+        ASSERT_FALSE(quor.waitForExit(0s))
+            << "quor ended (" << describeWaitStatus(quor.waitStatus()) << "); its output:\n"
+            << contentsOf(trafficFile);
+        ASSERT_LT(Clock::now(), deadline)
+            << "no plane on " << outputName(0) << " within 30 s: " << keep(shot, "start")
+            << "\nsway's output:\n"
+            << sway.log();
+        shot = screens[0].shootSettled();
+    }
+    ASSERT_TRUE(boundFractionalScale(contentsOf(trafficFile)))
+        << "Qt bound no wp_fractional_scale_manager_v1, so it cannot draw at the outputs' scales";
+
+    const std::vector<testseed::Seed> seeds = testseed::seeds();
+    std::vector<std::mt19937> randoms;
+    for (const testseed::Seed &seed : seeds)
+        randoms.emplace_back(seed.value);
+    std::cout << (moving ? "the window moved between outputs at scales "
+                         : "the window's output set to scales ")
+              << scales[0].name << " and " << scales[1].name << ", " << changesEachWay
+              << " times each way, " << releasesPerChange << " releases after each change, "
+              << "drawn in turn from the named seeds and a fresh one\n";
+
+    QPoint pick(0, 0);
+    std::size_t at = 0; // the scale the window is at
+    std::size_t on = 0; // the output it is on
+    int released = 0;
+    int wrong = 0;
+    for (int change = 1; change <= 2 * changesEachWay; ++change) {
+        const std::size_t to = 1 - at;
+        const OutputScale &scale = scales[to];
+        const std::size_t seedIndex = std::size_t(change) % seeds.size();
+        SCOPED_TRACE(seeds[seedIndex].name + " (" + testseed::replay(seeds[seedIndex].value) + ")");
+        const std::string changed = (moving ? "move " : "output scale change ") +
+                                    std::to_string(change) + " from scale " + scales[at].name +
+                                    " to scale " + scale.name;
+        if (moving) {
+            sway.command("[app_id=\"org.quor.Quor\"] move container to output " + outputName(to));
+            on = to;
+        } else {
+            sway.command("output " + outputName(0) + " scale " + scale.name);
+            places = layout({{scale, monitor}});
+            pointer.setSpace(space());
+        }
+        pointer.moveTo(parkedOn(places[on]));
+        at = to;
+
+        // A change is done once the window shows at the new scale and then nothing changes for a
+        // while: on a loaded machine Qt's repaints after a change can lie more than the usual
+        // 30 ms apart.
+        Screen &screen = screens[on];
+        const Clock::time_point drawnBy = Clock::now() + 10s;
+        shot = screen.shootSettled();
+        while (!showsPlaneMarker(shot, scale.per120) && Clock::now() < drawnBy)
+            shot = screen.shootSettled();
+        shot = screen.shootSettled(300ms);
+        const std::string step = "change" + std::to_string(change);
+        const oracle::DeviceSpan plane =
+            oracle::deviceSpan(planeOrigin, oracle::planeSize, scale.per120 / 120.0);
+        EXPECT_TRUE(planeShows(shot, plane, pick)) << changed << ": " << keep(shot, step);
+
+        const QPoint swatch(toDevice(swatchCentreX, scale.per120),
+                            toDevice(swatchCentreY, scale.per120));
+        for (int n = 0; n < releasesPerChange; ++n, ++released) {
+            const ReleaseKind &kind = releaseKinds[std::size_t(released) % releaseKinds.size()];
+            const Release release =
+                chooseRelease(kind, plane, scale.per120, randoms[seedIndex], pick);
+            pick = release.pixel;
+            const std::string what = changed + ", " + describe(release, scale.per120);
+            const std::string after = step + "_release" + std::to_string(n + 1);
+            pointer.click(release.at + places[on].topLeft() * subpixels);
+            pointer.moveTo(parkedOn(places[on]));
+            const std::optional<QImage> next = screen.shootChanged(shot);
+            if (!next) {
+                ++wrong;
+                ADD_FAILURE() << what << ": the window did not change within 10 s; "
+                              << keep(shot, after);
+                continue;
+            }
+            shot = *next;
+            const Colour picked = shownAt(shot, swatch);
+            const Colour want = oracle::planeColour(1, 0, release.pixel.x(), release.pixel.y());
+            if (picked != want) {
+                ++wrong;
+                ADD_FAILURE() << what << ": the swatch shows " << picked << ", expected " << want
+                              << "; " << keep(shot, after);
+            }
+            EXPECT_TRUE(planeShows(shot, plane, release.pixel))
+                << what << "; " << keep(shot, after);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "releases of " << released << " after scale changes that picked "
+                        << "another pixel than the one under the pointer";
+}
+
+TEST_P(ScaleChanges, AWindowMovedToAnOutputOfAnotherScaleIsDrawnAndPicksAtIt)
+{
+    changeScalesAndRelease(Change::moveToOtherOutput);
+}
+
+TEST_P(ScaleChanges, AWindowWhoseOutputChangesScaleIsDrawnAndPicksAtTheNewScale)
+{
+    changeScalesAndRelease(Change::rescaleOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalePairs, ScaleChanges,
+                         testing::Values(ScalePair{{"1", 120}, {"1.5", 180}},
+                                         ScalePair{{"1.25", 150}, {"2", 240}},
+                                         ScalePair{{"1", 120}, {"2", 240}}),
+                         [](const testing::TestParamInfo<ScalePair> &info) {
+                             std::string name = std::string("scales") + info.param.first.name +
+                                                "_and_" + info.param.second.name;
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });

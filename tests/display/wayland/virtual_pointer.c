@@ -4,6 +4,7 @@
 // Usage: virtual_pointer WIDTH HEIGHT, the size of the compositor's space in logical pixels, which
 // absolute motion spans. Reads one action a line from standard input and answers each with "done"
 // on standard output once the compositor has taken it:
+//   space W H  the compositor's space is now W × H logical pixels (an output's scale changed)
 //   move X Y   to X/256, Y/256 logical pixels from the top left of the compositor's space
 //   press      the left button down
 //   release    the left button up
@@ -62,13 +63,20 @@ struct Space
     uint32_t width, height;
 };
 
+static uint32_t extentOf(long value)
+{
+    if (value <= 0 || value > 65535)
+        fail("a size is not a whole number of logical pixels from 1 to 65535");
+    return (uint32_t)value * subpixels * quarters;
+}
+
 static uint32_t subpixelExtent(const char *text)
 {
     char *end = NULL;
     const long value = strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value <= 0 || value > 65535)
+    if (*text == '\0' || *end != '\0')
         fail("a size is not a whole number of logical pixels from 1 to 65535");
-    return (uint32_t)value * subpixels * quarters;
+    return extentOf(value);
 }
 
 static uint32_t milliseconds(void)
@@ -103,21 +111,24 @@ static void answerDone(void)
 
 // Absolute motion spans the space finer than 256ths of a logical pixel, so that every position a
 // Wayland client can be told of (wl_fixed, 1/256) can be reached.
-static void act(struct zwlr_virtual_pointer_v1 *pointer, struct Space space, const char *line)
+static void act(struct zwlr_virtual_pointer_v1 *pointer, struct Space *space, const char *line)
 {
     long x = 0, y = 0;
     char end = 0;
-    if (sscanf(line, "move %ld %ld %c", &x, &y, &end) == 2) {
+    if (sscanf(line, "space %ld %ld %c", &x, &y, &end) == 2) {
+        space->width = extentOf(x);
+        space->height = extentOf(y);
+    } else if (sscanf(line, "move %ld %ld %c", &x, &y, &end) == 2) {
         zwlr_virtual_pointer_v1_motion_absolute(
-            pointer, milliseconds(), subpixelPosition(x, space.width),
-            subpixelPosition(y, space.height), space.width, space.height);
+            pointer, milliseconds(), subpixelPosition(x, space->width),
+            subpixelPosition(y, space->height), space->width, space->height);
         zwlr_virtual_pointer_v1_frame(pointer);
     } else if (strcmp(line, "press\n") == 0) {
         button(pointer, WL_POINTER_BUTTON_STATE_PRESSED);
     } else if (strcmp(line, "release\n") == 0) {
         button(pointer, WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
-        fail("an action is not one of: move X Y, press, release");
+        fail("an action is not one of: space W H, move X Y, press, release");
     }
 }
 
@@ -125,7 +136,7 @@ int main(int argc, char **argv)
 {
     if (argc != 3)
         fail("usage: virtual_pointer WIDTH HEIGHT");
-    const struct Space space = {subpixelExtent(argv[1]), subpixelExtent(argv[2])};
+    struct Space space = {subpixelExtent(argv[1]), subpixelExtent(argv[2])};
     struct wl_display *display = wl_display_connect(NULL);
     if (!display)
         fail("cannot connect to the Wayland display (WAYLAND_DISPLAY, XDG_RUNTIME_DIR)");
@@ -141,7 +152,7 @@ int main(int argc, char **argv)
     roundtrip(display);
     answerDone();
     for (char line[128]; fgets(line, sizeof line, stdin);) {
-        act(pointer, space, line);
+        act(pointer, &space, line);
         roundtrip(display);
         answerDone();
     }
