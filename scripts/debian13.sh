@@ -61,7 +61,8 @@ mounts=(
     --bind /sys /sys
     --dev-bind /dev /dev
     --dev-bind /dev/pts /dev/pts
-    --tmpfs /tmp
+    # Open to every user, sticky, as a system's /tmp is: apt-get's _apt user writes there.
+    --perms 1777 --tmpfs /tmp
     --ro-bind /etc/resolv.conf /etc/resolv.conf
     --bind "$tree" "$tree"
     --bind "$tree/build/debian13" "$tree/build"
