@@ -26,7 +26,7 @@ fi
 # What the root is made from: the suite, its sources (empty: mmdebstrap's default for it), the
 # architectures besides this machine's, and the key of its lines in scripts/debian-packages.txt.
 case $name in
-    debian13) suite=trixie sources= architectures= packages=13 ;;
+    debian13) suite=trixie sources='' architectures='' packages=13 ;;
     cross)
         suite=bookworm sources="deb http://deb.debian.org/debian bookworm main"
         architectures=arm64,s390x packages=cross

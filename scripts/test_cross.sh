@@ -27,6 +27,14 @@ declare -A window_tests=(
     [arm64]='^(window_start_tests|window_pick_tests)$'
     [s390x]='^(window_(start|pick|failure|field)_tests|double_click_tests_1(.5)?|screen_move_tests|text_fit_tests|create_form_test)$'
 )
+# The programs those tests run, the only ones built: on two cores the whole build would take
+# twice as long.
+declare -A programs=(
+    [arm64]='render_tests rawicon_tests window_start_tests window_pick_tests x11_tests'
+    [s390x]='render_tests rawicon_tests window_start_tests window_pick_tests window_failure_tests
+             window_field_tests double_click_tests screen_move_tests text_fit_tests
+             create_form_test x11_tests'
+)
 declare -A x11_filter=(
     [arm64]='QuorWindow.ShowsStartState*'
     [s390x]='QuorWindow.*:QuorWindowIdentity.*'
@@ -65,7 +73,8 @@ fi
 build=build/$arch
 cmake -S . -B "$build" --toolchain "$PWD/cmake/$arch.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DQUOR_BUILD_BENCHMARKS=OFF
-cmake --build "$build" -j "$jobs"
+# shellcheck disable=SC2086 # the list of programs is split into words
+cmake --build "$build" -j "$jobs" --target ${programs[$arch]}
 status=0
 ctest --test-dir "$build" -j "$jobs" --output-on-failure -L '^(render|rawicon)$' || status=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure -R "${window_tests[$arch]}" || status=1
