@@ -4,17 +4,40 @@
 # archive, and kept at ${XDG_CACHE_HOME:-$HOME/.cache}/quor/debian13/root; each run first installs
 # there what scripts/debian-packages.txt names and the root lacks.
 #
+# With --root cross it runs the command in the multiarch Debian 12 root of the cross builds
+# instead (scripts/cross.sh), kept at .../quor/cross/root, with build/cross/ as the tree's build/:
+# amd64, arm64 and s390x from bookworm main alone, the one suite of the archive with s390x
+# indexes, and the list's lines for "cross".
+#
 # The command runs in the source tree, at its path on this machine, with a clean environment and
 # mounts of its own that end with it: /proc, /sys, /dev, a fresh /tmp, the tree, and the tree's
 # build/debian13/ over its build/, so that the CMake presets build there and leave the Debian 12
 # builds alone. The root is entered by pivot_root (bwrap), not chroot, since the kernel refuses a
 # chrooted process new user namespaces, which the package's testbed needs.
 #
-# Usage: scripts/debian13.sh COMMAND [ARGUMENT...]
+# Usage: scripts/debian13.sh [--root debian13|cross] COMMAND [ARGUMENT...]
 set -euo pipefail
 
+name=debian13
+if [ "${1:-}" = --root ]; then
+    name=${2:-}
+    shift 2 || true
+fi
+# What the root is made from: the suite, its sources (empty: mmdebstrap's default for it), the
+# architectures besides this machine's, and the key of its lines in scripts/debian-packages.txt.
+case $name in
+    debian13) suite=trixie sources='' architectures='' packages=13 ;;
+    cross)
+        suite=bookworm sources="deb http://deb.debian.org/debian bookworm main"
+        architectures=arm64,s390x packages=cross
+        ;;
+    *)
+        echo "$0: no root named '$name'" >&2
+        exit 2
+        ;;
+esac
 if [ $# -eq 0 ]; then
-    echo "usage: $0 COMMAND [ARGUMENT...]" >&2
+    echo "usage: $0 [--root debian13|cross] COMMAND [ARGUMENT...]" >&2
     exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then
@@ -22,16 +45,16 @@ if [ "$(id -u)" -ne 0 ]; then
         echo "debian13: making and entering the Debian 13 root needs root, and sudo is missing" >&2
         exit 1
     }
-    exec sudo "$0" "$@"
+    exec sudo "$0" --root "$name" "$@"
 fi
 
 tree=$(cd "$(dirname "$0")/.." && pwd -P)
 home=$(cd ~ && pwd -P)
-cache=${XDG_CACHE_HOME:-$home/.cache}/quor/debian13
+cache=${XDG_CACHE_HOME:-$home/.cache}/quor/$name
 root=$cache/root
 
 fail() {
-    echo "debian13: $*" >&2
+    echo "$name: $*" >&2
     exit 1
 }
 
@@ -39,15 +62,16 @@ fail() {
 # descriptor is closed for it, so that the one it gets stays below 10.
 make_root() {
     command -v mmdebstrap > /dev/null ||
-        fail "cannot make the Debian 13 root: mmdebstrap is missing (scripts/deps.sh installs it)"
+        fail "cannot make the $name root: mmdebstrap is missing (scripts/deps.sh installs it)"
     local log=$cache/mmdebstrap.log
-    echo "Making the Debian 13 root in $root (log: $log)"
+    echo "Making the $name root in $root (log: $log)"
     rm -rf "$root.new"
-    if ! mmdebstrap --variant=apt --include="$("$tree/scripts/deps.sh" --list 13 | paste -sd,)" \
-            trixie "$root.new" > "$log" 2>&1 9>&-; then
+    if ! mmdebstrap --variant=apt ${architectures:+--architectures="amd64,$architectures"} \
+            --include="$("$tree/scripts/deps.sh" --list "$packages" | paste -sd,)" \
+            "$suite" "$root.new" ${sources:+"$sources"} > "$log" 2>&1 9>&-; then
         tail -n 20 "$log" >&2
         rm -rf "$root.new"
-        fail "cannot make the Debian 13 root: mmdebstrap failed (is Debian's archive reachable?)"
+        fail "cannot make the $name root: mmdebstrap failed (is Debian's archive reachable?)"
     fi
     mv "$root.new" "$root"
 }
@@ -61,13 +85,13 @@ mounts=(
     --bind /sys /sys
     --dev-bind /dev /dev
     --dev-bind /dev/pts /dev/pts
-    # world-writable and sticky, as apt's unprivileged _apt user writes there when it installs
+    # Open to every user, sticky, as a system's /tmp is: apt-get's _apt user writes there.
     --perms 1777 --tmpfs /tmp
     --ro-bind /etc/resolv.conf /etc/resolv.conf
     --bind "$tree" "$tree"
-    --bind "$tree/build/debian13" "$tree/build"
+    --bind "$tree/build/$name" "$tree/build"
     # The package's testbed is kept beside the root.
-    --bind "$cache" /root/.cache/quor/debian13
+    --bind "$cache" "/root/.cache/quor/$name"
 )
 # A git worktree's tree names its repository's folder, which git needs (scripts/mutants.sh).
 if [ -f "$tree/.git" ]; then
@@ -84,14 +108,14 @@ in_root() {
 }
 
 command -v bwrap > /dev/null ||
-    fail "cannot enter the Debian 13 root: bwrap is missing (scripts/deps.sh installs it)"
-mkdir -p "$cache" "$tree/build/debian13"
+    fail "cannot enter the $name root: bwrap is missing (scripts/deps.sh installs it)"
+mkdir -p "$cache" "$tree/build/$name"
 # One run at a time makes the root and installs into it; commands may run side by side.
 exec 9> "$cache/lock"
 flock 9
 [ -d "$root" ] || make_root
-in_root scripts/deps.sh ||
-    fail "cannot install the Debian 13 packages into the root (is Debian's archive reachable?)"
+in_root scripts/deps.sh --for "$packages" ||
+    fail "cannot install the $name packages into the root (is Debian's archive reachable?)"
 flock -u 9
 exec 9>&-
 

@@ -3,6 +3,8 @@
 # (scripts/debian-packages.txt), when any is missing. Uses apt-get directly as root, through sudo
 # otherwise; says what to install when it can do neither.
 # Usage: deps.sh                 install what is missing here
+#        deps.sh --for VERSION   install what is missing of what Debian VERSION needs ("cross":
+#                                the multiarch root of scripts/cross.sh)
 #        deps.sh --list VERSION  print the packages that Debian VERSION needs, one a line
 set -euo pipefail
 list="$(dirname "$0")/debian-packages.txt"
@@ -11,7 +13,7 @@ list="$(dirname "$0")/debian-packages.txt"
 packages_for() {
     awk -v version="$1" '
         /^#/ || NF == 0 { next }
-        NF == 1 { print $1; next }
+        NF == 1 { if (version != "cross") print $1; next }
         { for (i = 2; i <= NF; i++) if ($i == version) print $1 }' "$list"
 }
 
@@ -20,7 +22,11 @@ if [ "${1:-}" = "--list" ]; then
     exit 0
 fi
 
-version=$(. /etc/os-release && echo "$VERSION_ID")
+if [ "${1:-}" = "--for" ]; then
+    version=$2
+else
+    version=$(. /etc/os-release && echo "$VERSION_ID")
+fi
 mapfile -t packages < <(packages_for "$version")
 missing=()
 for package in "${packages[@]}"; do

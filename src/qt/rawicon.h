@@ -7,8 +7,9 @@
 // The window icon's images as the build stores them in the program (tools/rawicon writes them),
 // in the form a pixmap holds, so that giving the window its icon decodes nothing at start: this
 // header, then width × height pixels row by row, each a 32-bit ARGB word premultiplied by its
-// alpha (QImage::Format_ARGB32_Premultiplied), all in the byte order of the machine that builds
-// the program, which runs tools/rawicon itself and so must be of the target's byte order.
+// alpha (QImage::Format_ARGB32_Premultiplied), all in the byte order of the machine the program
+// runs on: the build runs tools/rawicon, built for that machine too, natively or in a cross build
+// through CMAKE_CROSSCOMPILING_EMULATOR (qemu-user), so the words come out in the target's order.
 struct RawIconHeader
 {
     std::uint32_t width = 0;

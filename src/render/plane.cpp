@@ -14,7 +14,8 @@ namespace {
 // A plane row is 768 bytes: the blue-green-red pattern repeats every 48 bytes, so every 96 bytes
 // in three whole 32-byte vectors. Each row is written as 8 such blocks of a fixed per-row pattern
 // OR'ed with a per-column ramp, so GCC emits whole-vector stores instead of stride-3 byte
-// stores: two 16-byte ones per vector on baseline x86-64, one where AVX2 is there.
+// stores: two 16-byte ones per vector on baseline x86-64, one where AVX2 is there, and as the
+// target's vector unit allows elsewhere.
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
 constexpr int rowBytes = planeSize * Bitmap24::bytesPerPixel;
@@ -51,8 +52,11 @@ Block channelBlock(int offset, std::uint8_t value)
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void fillPlane(Bitmap24 &plane, ChannelMode mode,
-                                                                 int sliderPosition)
+// On x86 built for the baseline and for AVX2, and the loader picks the version the processor runs.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void fillPlane(Bitmap24 &plane, ChannelMode mode, int sliderPosition)
 {
     if (plane.width() != planeSize || plane.height() != planeSize)
         throw std::invalid_argument("fillPlane: the plane must be 256 x 256");

@@ -3,6 +3,7 @@
 #include "render/bitmap.h"
 #include "render/devicemapping.h"
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,20 +12,42 @@ namespace render {
 namespace {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words4 = std::uint32_t __attribute__((vector_size(16)));
 
-constexpr Bytes16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+// The alpha byte of four 32-bit pixels, wherever the machine's byte order puts it.
+constexpr Bytes16 opaque =
+    std::bit_cast<Bytes16>(Words4{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u});
 
-// Spreads the four 3-byte pixels that start `skip` bytes into a 16-byte load over four 4-byte
-// pixels, one byte shuffle; the fourth byte of each takes any source byte, as OR'ing in `opaque`
-// sets it to 255 whatever it was. __builtin_shufflevector is understood by GCC (from 12) and Clang
-// alike.
+constexpr bool littleEndian = std::endian::native == std::endian::little;
+
+// The pixel 0xFFRRGGBB from the three bytes blue, green, red at `bgr`.
+std::uint32_t rgb32Word(const std::uint8_t *bgr)
+{
+    return 0xFF000000u | std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0];
+}
+
+void storeWord(std::uint8_t *to, std::uint32_t word)
+{
+    std::memcpy(to, &word, sizeof word);
+}
+
+// Spreads the four 3-byte pixels that start `skip` bytes into a 16-byte load over four 32-bit
+// pixels, one byte shuffle: blue, green, red in memory where the low byte comes first, red,
+// green, blue after the alpha byte where it comes last. The alpha byte takes any source byte, as
+// OR'ing in `opaque` sets it to 255 whatever it was. __builtin_shufflevector is understood by GCC
+// (from 12) and Clang alike.
 template <int skip> Bytes16 spread(Bytes16 bytes)
 {
     static_assert(skip == 0 || skip == 4);
     constexpr int s = skip;
-    return __builtin_shufflevector(bytes, bytes, s, s + 1, s + 2, s, s + 3, s + 4, s + 5, s, s + 6,
-                                   s + 7, s + 8, s, s + 9, s + 10, s + 11, s) |
-           opaque;
+    if constexpr (littleEndian)
+        return __builtin_shufflevector(bytes, bytes, s, s + 1, s + 2, s, s + 3, s + 4, s + 5, s,
+                                       s + 6, s + 7, s + 8, s, s + 9, s + 10, s + 11, s) |
+               opaque;
+    else
+        return __builtin_shufflevector(bytes, bytes, s, s + 2, s + 1, s, s, s + 5, s + 4, s + 3, s,
+                                       s + 8, s + 7, s + 6, s, s + 11, s + 10, s + 9) |
+               opaque;
 }
 
 // Eight pixels whose 24 bytes start `skip` bytes into the 28 at `bytes`: two loads of 16 bytes
@@ -43,10 +66,13 @@ template <int skip> void convertEight(const std::uint8_t *bytes, std::uint8_t *t
 
 } // namespace
 
-// Built for baseline x86-64 and for SSSE3, whose byte shuffle does a group of four pixels in one
-// instruction; the loader picks the version the processor runs.
-__attribute__((target_clones("ssse3", "default"))) void
-copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t toStride)
+// On x86 built for the baseline and for SSSE3, whose byte shuffle does a group of four pixels in
+// one instruction, and the loader picks the version the processor runs; elsewhere the baseline's
+// vector instructions serve alone.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target_clones("ssse3", "default")))
+#endif
+void copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t toStride)
 {
     if (area.left < 0 || area.top < 0 || area.right > from.width() || area.bottom > from.height())
         throw std::out_of_range("copyToRgb32: area outside the bitmap");
@@ -72,10 +98,8 @@ copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff_t to
             pixels = spread<0>(pixels);
             std::memcpy(target + 4 * x, &pixels, sizeof pixels);
         }
-        for (; x < width; ++x) {
-            std::memcpy(target + 4 * x, source + 3 * x, 3);
-            target[4 * x + 3] = 255;
-        }
+        for (; x < width; ++x)
+            storeWord(target + 4 * x, rgb32Word(source + 3 * x));
     }
 }
 
@@ -90,9 +114,7 @@ void scaleToRgb32(const Bitmap24 &from, int extentWidth, int extentHeight, Rect 
         for (int x = area.left; x < area.right; ++x) {
             const std::uint8_t *pixel =
                 source + Bitmap24::bytesPerPixel * shownPixel(x, from.width(), extentWidth);
-            std::uint8_t *out = target + 4 * (x - area.left);
-            std::memcpy(out, pixel, 3);
-            out[3] = 255;
+            storeWord(target + 4 * (x - area.left), rgb32Word(pixel));
         }
     }
 }

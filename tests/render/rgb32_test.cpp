@@ -3,12 +3,46 @@
 #include "render/devicemapping.h"
 #include "render/rgb32.h"
 
-#include <array>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
 using namespace render;
+
+namespace {
+
+// A 32-bit pixel, printed in hexadecimal in failure messages.
+struct Word
+{
+    std::uint32_t value;
+    bool operator==(const Word &) const = default;
+};
+
+void PrintTo(Word word, std::ostream *out)
+{
+    *out << "0x" << std::hex << std::setw(8) << std::setfill('0') << word.value;
+}
+
+// The 32-bit pixel at `at` as Qt's QImage::Format_RGB32 reads it: one word in the machine's own
+// byte order.
+Word wordAt(const std::uint8_t *at)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return {word};
+}
+
+// The word 0xFFRRGGBB that Qt's 32-bit formats hold for an opaque colour.
+Word opaqueWord(Rgb c)
+{
+    return {0xFF000000u | std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue};
+}
+
+} // namespace
 
 struct AreaCase
 {
@@ -34,12 +68,10 @@ TEST_P(CopyToRgb32, GivesEveryPixelItsColourAndFullAlphaAndStaysInItsRows)
 
     for (int y = 0; y < height; ++y) {
         const std::uint8_t *row = target.data() + y * stride;
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = pixelBytes(bitmap, area.left + x, area.top + y);
-            const std::uint8_t expected[4] = {c.blue, c.green, c.red, 255};
-            for (int i = 0; i < 4; ++i)
-                ASSERT_EQ(row[4 * x + i], expected[i]) << "pixel " << x << ", " << y;
-        }
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(wordAt(row + 4 * x),
+                      opaqueWord(pixelBytes(bitmap, area.left + x, area.top + y)))
+                << "pixel " << x << ", " << y;
         for (std::ptrdiff_t i = 4 * width; i < stride; ++i)
             ASSERT_EQ(row[i], 0xAB) << "byte " << i << " past row " << y;
     }
@@ -135,10 +167,8 @@ TEST(ScaleToRgb32, RepeatsEachPixelOverTheDevicePixelsThatShowIt)
 
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
-            const Rgb c = pixelBytes(bitmap, columnOf[x], rowOf[y]);
-            const std::uint8_t *p = target.data() + y * 20 + 4 * x;
-            EXPECT_EQ((std::array{p[0], p[1], p[2], p[3]}),
-                      (std::array<std::uint8_t, 4>{c.blue, c.green, c.red, 255}))
+            EXPECT_EQ(wordAt(target.data() + y * 20 + 4 * x),
+                      opaqueWord(pixelBytes(bitmap, columnOf[x], rowOf[y])))
                 << "device pixel " << x << ", " << y;
         }
     }
