@@ -3,7 +3,8 @@
 # (scripts/debian-packages.txt), when any is missing. Uses apt-get directly as root, through sudo
 # otherwise; says what to install when it can do neither.
 # Usage: deps.sh                 install what is missing here
-#        deps.sh --list VERSION  print the packages that Debian VERSION needs, one a line
+#        deps.sh --list VERSION  print the packages that Debian VERSION (12, 13, testing) needs,
+#                                one a line
 set -euo pipefail
 list="$(dirname "$0")/debian-packages.txt"
 
@@ -20,7 +21,8 @@ if [ "${1:-}" = "--list" ]; then
     exit 0
 fi
 
-version=$(. /etc/os-release && echo "$VERSION_ID")
+# Debian's testing has no VERSION_ID until it is released, only its code name.
+version=$(. /etc/os-release && echo "${VERSION_ID:-testing}")
 mapfile -t packages < <(packages_for "$version")
 missing=()
 for package in "${packages[@]}"; do
