@@ -3,8 +3,8 @@
 # (scripts/debian-packages.txt), when any is missing. Uses apt-get directly as root, through sudo
 # otherwise; says what to install when it can do neither.
 # Usage: deps.sh                 install what is missing here
-#        deps.sh --for VERSION   install what is missing of what Debian VERSION needs ("cross":
-#                                the multiarch root of scripts/cross.sh)
+#        deps.sh --for VERSION   install what is missing of what Debian VERSION needs (12, 13,
+#                                testing; "cross": the multiarch root of scripts/cross.sh)
 #        deps.sh --list VERSION  print the packages that Debian VERSION needs, one a line
 set -euo pipefail
 list="$(dirname "$0")/debian-packages.txt"
@@ -22,10 +22,11 @@ if [ "${1:-}" = "--list" ]; then
     exit 0
 fi
 
+# Debian's testing has no VERSION_ID until it is released, only its code name.
 if [ "${1:-}" = "--for" ]; then
     version=$2
 else
-    version=$(. /etc/os-release && echo "$VERSION_ID")
+    version=$(. /etc/os-release && echo "${VERSION_ID:-testing}")
 fi
 mapfile -t packages < <(packages_for "$version")
 missing=()

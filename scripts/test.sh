@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test on Debian 12, this machine, and on
 # Debian 13, in the root that scripts/debian13.sh keeps: each time in the release build and in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. On Debian's testing, in the root that
+# scripts/debian.sh keeps, the release build alone, the package, lintian and the autopkgtest among
+# its tests: what the next Debian's compiler and Qt change shows there, while the sanitizers
+# check the same code of Quor's on Debian 12 and 13. A part that fails does not stop the others;
+# the last lines give each part's result.
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. Then builds for arm64 and s390x in
 # the multiarch root of scripts/cross.sh and runs there, under qemu-user, the tests that can show
 # what those architectures change, and cross-builds the package for arm64. A part that fails does
@@ -30,6 +35,8 @@ for preset in release sanitize; do
         scripts/debian13.sh scripts/test_preset.sh "$preset"
 done
 part "Debian 12's release build on Debian 13's Qt" scripts/test_debian12_build_on_debian13.sh
+part "Debian testing, release build with the package (build/debian-testing/release)" \
+    scripts/debian.sh testing scripts/test_preset.sh release
 for arch in arm64 s390x; do
     part "Debian 12 for $arch, release build under qemu-user (build/cross/$arch)" \
         scripts/cross.sh scripts/test_cross.sh "$arch"

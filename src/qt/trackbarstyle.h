@@ -14,6 +14,9 @@ public:
                     const QWidget *widget) const override;
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returned) const override;
+    // Fusion's fill inside its groove, where Qt 6.11 draws it a pixel too far.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override;
     // Every row across the track is the track, not only the few that the groove is drawn on.
     SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                      const QPoint &point, const QWidget *widget) const override;

@@ -3,7 +3,8 @@
 # a testbed of its own: autopkgtest-virt-unshare unpacks a root of the Debian release this machine
 # runs and installs the package there, in a user namespace. The testbed's tarball is made by
 # mmdebstrap with what the package and its test depend on, and kept at
-# ${XDG_CACHE_HOME:-$HOME/.cache}/quor/debianN/testbed.tar; it is made again when that list changes.
+# ${XDG_CACHE_HOME:-$HOME/.cache}/quor/debianN/testbed.tar (debian-testing/ on Debian's testing);
+# it is made again when that list changes.
 # Nothing is installed into this machine's own dpkg: as root the run sees its database read-only.
 # Usage: check_autopkgtest.sh OUTPUT_DIR
 set -euo pipefail
@@ -16,8 +17,22 @@ for tool in autopkgtest autopkgtest-virt-unshare mmdebstrap newuidmap unshare fl
 done
 
 . /etc/os-release
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/quor/debian$VERSION_ID
+# Debian's testing has no VERSION_ID until it is released, only its code name.
+if [ -n "${VERSION_ID:-}" ]; then
+    release="Debian $VERSION_ID"
+    folder=debian$VERSION_ID
+else
+    release="Debian testing"
+    folder=debian-testing
+fi
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/quor/$folder
 tarball=$cache/testbed.tar
+# The testbed reads the archive as this machine's apt is told to: where that archive is a frozen
+# copy, whose Release files have expired (testing's), apt here is told to take them anyway.
+archive_options=()
+if [ "$(apt-config dump --no-empty --format '%v' Acquire::Check-Valid-Until)" = false ]; then
+    archive_options=(--aptopt='Acquire::Check-Valid-Until "false"')
+fi
 
 # What the testbed starts with: the package's Depends and its tests' Depends, each with its
 # version, and apt-utils, with which autopkgtest makes an archive of the package, so that the run
@@ -41,11 +56,11 @@ make_testbed() {
     local log=$cache/mmdebstrap.log
     local packages
     packages=$(sed 's/[[:space:]]*(.*//' <<< "$needs" | paste -sd,)
-    echo "making the Debian $VERSION_ID testbed $tarball (log: $log)"
-    if ! mmdebstrap --variant=apt --include="$packages" "$VERSION_CODENAME" \
-            "$cache/testbed.new.tar" > "$log" 2>&1 9>&-; then
+    echo "making the $release testbed $tarball (log: $log)"
+    if ! mmdebstrap --variant=apt "${archive_options[@]}" --include="$packages" \
+            "$VERSION_CODENAME" "$cache/testbed.new.tar" > "$log" 2>&1 9>&-; then
         tail -n 20 "$log"
-        echo "cannot make the Debian $VERSION_ID testbed: mmdebstrap failed" \
+        echo "cannot make the $release testbed: mmdebstrap failed" \
             "(is Debian's archive reachable?)"
         exit 1
     fi

@@ -3,6 +3,7 @@
 #include "render/bmp.h"
 #include "test_seed.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
@@ -82,8 +83,8 @@ TEST(Bmp, ReadsAKnownPictureWithItsRowsTopFirst)
 // says, after it.
 TEST(Bmp, ReadsALongerInformationHeader)
 {
-    Bytes longer(twoByTwo.begin(), twoByTwo.begin() + 54);
-    longer.resize(14 + 108 + 4, 0xEE); // a 108-byte header and 4 bytes of gap before the pixels
+    Bytes longer(14 + 108 + 4, 0xEE); // a 108-byte header and 4 bytes of gap before the pixels
+    std::copy(twoByTwo.begin(), twoByTwo.begin() + 54, longer.begin());
     longer.insert(longer.end(), twoByTwo.begin() + 54, twoByTwo.end());
     putNumber(longer, 2, std::uint32_t(longer.size()), 4);
     putNumber(longer, 10, 14 + 108 + 4, 4);

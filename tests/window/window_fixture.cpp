@@ -36,15 +36,22 @@ QStringList everyStyle()
 
 namespace {
 
-// The Debian release this runs on, as /etc/os-release numbers it ("12", "13").
+// The Debian release this runs on, as /etc/os-release numbers it ("12", "13"), or "testing":
+// Debian's testing has no VERSION_ID until it is released, only its VERSION_CODENAME.
 QString debianRelease()
 {
     QFile file(QStringLiteral("/etc/os-release"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QRegularExpression version(QStringLiteral("^VERSION_ID=\"?([^\"\n]*)\"?$"),
-                                     QRegularExpression::MultilineOption);
-    return version.match(QString::fromUtf8(file.readAll())).captured(1);
+    const QString release = QString::fromUtf8(file.readAll());
+    const auto field = [&](const QString &name) {
+        const QRegularExpression line(QStringLiteral("^%1=\"?([^\"\n]*)\"?$").arg(name),
+                                      QRegularExpression::MultilineOption);
+        return line.match(release).captured(1);
+    };
+    if (const QString number = field("VERSION_ID"); !number.isEmpty())
+        return number;
+    return field("VERSION_CODENAME").isEmpty() ? QString() : QStringLiteral("testing");
 }
 
 } // namespace
@@ -52,10 +59,13 @@ QString debianRelease()
 QString missingStyleFault()
 {
     // The styles that scripts/deps.sh installs on each release: Qt's own two and Debian's
-    // adwaita-qt6, and on Debian 13 also kde-style-breeze and kde-style-oxygen-qt6.
+    // adwaita-qt6, and on Debian 13 and testing also kde-style-breeze and kde-style-oxygen-qt6.
+    const QStringList withPlasma = {"Fusion",       "Windows", "Adwaita",
+                                    "Adwaita-Dark", "Breeze",  "Oxygen"};
     const QHash<QString, QStringList> installed = {
         {"12", {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"}},
-        {"13", {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Breeze", "Oxygen"}},
+        {"13", withPlasma},
+        {"testing", withPlasma},
     };
     const QString release = debianRelease();
     if (!installed.contains(release))

@@ -21,7 +21,8 @@
 namespace {
 
 // While it lives, the program has none of its own fonts, Wine's Tahoma from Debian's fonts-wine
-// among them, and a new form falls back to the desktop's sans-serif.
+// among them, and a new form falls back to the desktop's sans-serif. The system's own fonts have no
+// Tahoma in this program (fonts_without_system_tahoma.conf), wherever fonts-wine links Wine's.
 class WithoutOwnFonts
 {
 public:
@@ -207,6 +208,10 @@ class TextTest : public WindowTestCase
 {
     Q_OBJECT
 
+public:
+    // The fallback rows need a system without Tahoma, which fontconfig reads as it starts.
+    static void beforeTheApplication();
+
 private slots:
     void followsTheDesktopPalette();
     void everyStyleIsTested();
@@ -226,6 +231,11 @@ private slots:
     void labelsTakeTheirCaptionsSizeBeforeTheFirstPaint();
     void labelsStandInTheFormsLines();
 };
+
+void TextTest::beforeTheApplication()
+{
+    qputenv("FONTCONFIG_FILE", QUOR_FONTS_WITHOUT_SYSTEM_TAHOMA);
+}
 
 void TextTest::followsTheDesktopPalette()
 {

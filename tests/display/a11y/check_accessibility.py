@@ -230,11 +230,17 @@ def main():
         xvfb.terminate()
         xvfb.wait(timeout=10)
 
-    # A Qt warning is a fault Qt let pass; only the one a test run without a login session causes
-    # is allowed.
+    # A Qt warning is a fault Qt let pass; only these are allowed: the one a test run without a
+    # login session causes, and Qt's answer (a warning from Qt 6.11 on, a debug message before) to
+    # the question that libatspi, this test's and every screen reader's, asks each application it
+    # meets: its own bus address, from AT-SPI's Application interface, which Qt lists and does not
+    # implement.
+    allowed = ('qt.accessibility.atspi: AtSpiAdaptor::applicationInterface does not implement '
+               '"GetApplicationBusAddress" "/org/a11y/atspi/accessible/root"')
     errors.seek(0)
     printed = [line for line in errors.read().splitlines()
-               if not line.startswith("QStandardPaths: XDG_RUNTIME_DIR not set")]
+               if not line.startswith("QStandardPaths: XDG_RUNTIME_DIR not set")
+               and line != allowed]
     expect(not printed, f"quor printed {printed}")
 
     for failure in failures:
