@@ -4,16 +4,23 @@
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. On Debian's testing, in the root that
 # scripts/debian.sh keeps, the release build alone, the package, lintian and the autopkgtest among
 # its tests: what the next Debian's compiler and Qt change shows there, while the sanitizers
-# check the same code of Quor's on Debian 12 and 13. A part that fails does not stop the others;
-# the last lines give each part's result.
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. Then builds for arm64 and s390x in
-# the multiarch root of scripts/cross.sh and runs there, under qemu-user, the tests that can show
-# what those architectures change, and cross-builds the package for arm64. A part that fails does
-# not stop the others; the last lines give each part's result.
+# check the same code of Quor's on Debian 12 and 13. Then builds for arm64 and s390x in the
+# multiarch root of scripts/cross.sh and runs there, under qemu-user, the tests that can show what
+# those architectures change, and cross-builds the package for arm64. A part that fails does not
+# stop the others; the last lines give each part's result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+
+# The roots of the other releases and of the cross builds are made, or brought up to date, in the
+# background while Debian 12 builds: making a root is mostly downloading and unpacking, which
+# two cores can do beside a compiler. A part that needs a root waits for it on the root's lock
+# (scripts/debian.sh), and makes it itself, saying why, if this could not.
+mkdir -p build/roots
+for root in 13 testing cross; do
+    scripts/debian.sh "$root" true > "build/roots/$root.log" 2>&1 &
+done
 
 results=()
 failures=0
@@ -43,6 +50,7 @@ for arch in arm64 s390x; do
 done
 part "Debian 12's package cross-built for arm64" scripts/cross.sh scripts/test_cross.sh --package arm64
 
+wait
 echo "== Results"
 printf '%s\n' "${results[@]}"
 echo "parts: $((${#results[@]} - failures)) passed, $failures failed"
