@@ -57,7 +57,7 @@ if $package; then
     out=build/$arch-package
     rm -rf "$out"
     mkdir -p "$out/quor"
-    tar --exclude=./build --exclude=./.git -cf - . | tar -C "$out/quor" -xf -
+    tests/package/copy_tracked.sh . "$out/quor"
     (cd "$out/quor" && DEB_BUILD_OPTIONS="parallel=$jobs" \
         dpkg-buildpackage -a "$arch" -Pcross,nocheck -us -uc -b > ../build.log 2>&1) ||
         { tail -n 40 "$out/build.log"; echo "the cross build of the package for $arch failed"; exit 1; }
