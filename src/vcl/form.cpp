@@ -2,8 +2,8 @@
 
 #include "qt/devicebackground.h"
 #include "qt/formfont.h"
+#include "qt/x11windowsize.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -54,16 +54,12 @@ void TForm::showEvent(QShowEvent *event)
 }
 
 // A window system may give the window a size in device pixels that no logical size maps to (440
-// at 1.45, between 303 and 304): Qt then paints and brings to the screen one device row or column
-// fewer than the window has, which keeps whatever was there (black, or what a scroll moved away).
-// The window asks for the device size its logical one maps to. On Wayland the window itself
-// sizes its buffer from its logical size.
+// at 1.45, between 303 and 304): Qt paints one device row or column fewer than the window has.
 void TForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (QWindow *handle = windowHandle();
-        handle && isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
-        handle->resize(handle->size());
+    if (const QWindow *handle = windowHandle(); handle && isWindow())
+        fitX11WindowToItsLogicalSize(*handle);
 }
 
 // Every control stays reachable where the window at its designed size would reach past the

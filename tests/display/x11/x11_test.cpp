@@ -6,10 +6,8 @@
 #include "test_seed.h"
 
 #include <QImage>
-#include <QLibraryInfo>
 #include <QSize>
 #include <QString>
-#include <QVersionNumber>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -344,10 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindow, testing::Values(1.25, 1.5, 1.75,
 // Resized by the window system to a size in device pixels that no logical size gives at the
 // scale (440 rows at 1.45 lie between 303 and 304 logical ones) and scrolled by the wheel: every
 // device row shows what a repaint of the whole window (unmapped and mapped again) shows, the last
-// one too, which Qt neither painted nor brought to the screen (it kept the rows scrolled away).
-// Qt 6.4 takes the device size the window asks for then; Qt 6.8 keeps the window system's and
-// paints a row fewer than the window has, whatever the program asks (a known limit, README): there
-// no device pixel above that last row may be stale.
+// one too, past the device rows of Qt's backing store, where the X server would keep what the
+// screen showed before the scroll.
 TEST(QuorWindow, ResizedBetweenLogicalPixelsAndScrolledByTheWheelKeepsNoStaleRow)
 {
     ASSERT_EQ(missingTool({"Xvfb", "xdotool", "import"}), "");
@@ -356,7 +352,6 @@ TEST(QuorWindow, ResizedBetweenLogicalPixelsAndScrolledByTheWheelKeepsNoStaleRow
     Environment env = programEnvironment(screen, home);
     env.set("QT_SCALE_FACTOR", "1.45");
     ChildProcess quor({environmentValue("QUOR_EXECUTABLE")}, env);
-    const bool qtKeepsTheWindowSystemsSize = QLibraryInfo::version() >= QVersionNumber(6, 5);
     const Environment clients = screen.clientEnvironment();
     const Window window = findWindow(clients);
     const std::string id = std::to_string(window);
@@ -383,19 +378,12 @@ TEST(QuorWindow, ResizedBetweenLogicalPixelsAndScrolledByTheWheelKeepsNoStaleRow
                     firstRow = firstRow < 0 ? y : firstRow;
                     lastRow = y;
                 }
-        if (qtKeepsTheWindowSystemsSize)
-            EXPECT_TRUE(stale == 0 || firstRow == shot.height() - 1)
-                << "after the wheel's button " << step << " the " << shot.width() << " x "
-                << shot.height() << " window shows " << stale
-                << " device pixels that a repaint changes, from row " << firstRow << " on; "
-                << keepScreenshot(shot, "x11_test_scrolled") << ", "
-                << keepScreenshot(repainted, "x11_test_repainted");
-        else
-            EXPECT_EQ(stale, 0) << "after the wheel's button " << step << " the " << shot.width()
-                                << " x " << shot.height() << " window shows " << stale
-                                << " device pixels that a repaint changes, the last in row "
-                                << lastRow << "; " << keepScreenshot(shot, "x11_test_scrolled")
-                                << ", " << keepScreenshot(repainted, "x11_test_repainted");
+        EXPECT_EQ(stale, 0) << "after the wheel's button " << step << " the " << shot.width()
+                            << " x " << shot.height() << " window shows " << stale
+                            << " device pixels that a repaint changes, from row " << firstRow
+                            << " to row " << lastRow << "; "
+                            << keepScreenshot(shot, "x11_test_scrolled") << ", "
+                            << keepScreenshot(repainted, "x11_test_repainted");
         shot = repainted;
     }
 }
