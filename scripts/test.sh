@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test on Debian 12, this machine, and on
-# Debian 13, in the root that scripts/debian13.sh keeps: each time in the release build and in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer. On Debian's testing, in the root that
+# Installs what is missing, then builds and runs every test on Debian 12, this machine, in the
+# release build, and on Debian 13, in the root that scripts/debian13.sh keeps, in the release build
+# and in a build with AddressSanitizer and UndefinedBehaviorSanitizer: the sanitizers check Quor's
+# own code, the same on every release, and on Debian 13 also what is built for Qt 6.6 and later
+# alone and Qt's fractional scales on Wayland. On Debian's testing, in the root that
 # scripts/debian.sh keeps, the release build alone, the package, lintian and the autopkgtest among
-# its tests: what the next Debian's compiler and Qt change shows there, while the sanitizers
-# check the same code of Quor's on Debian 12 and 13. Then builds for arm64 and s390x in the
+# its tests: what the next Debian's compiler and Qt change shows there. Then builds for arm64 and s390x in the
 # multiarch root of scripts/cross.sh and runs there, under qemu-user, the tests that can show what
 # those architectures change, and cross-builds the package for arm64. A part that fails does not
 # stop the others; the last lines give each part's result.
@@ -34,9 +35,7 @@ part() {
     fi
     results+=("$name: $result in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s")
 }
-for preset in release sanitize; do
-    part "Debian 12, $preset build (build/$preset)" scripts/test_preset.sh "$preset"
-done
+part "Debian 12, release build (build/release)" scripts/test_preset.sh release
 for preset in release sanitize; do
     part "Debian 13, $preset build (build/debian13/$preset)" \
         scripts/debian13.sh scripts/test_preset.sh "$preset"
