@@ -345,7 +345,8 @@ inline std::string clipboardWhenOffered(const std::vector<std::string> &reader,
 class VirtualScreen
 {
 public:
-    VirtualScreen()
+    // 1600 × 1200 unless a test needs another size.
+    explicit VirtualScreen(std::string size = "1600x1200") : m_size(std::move(size))
     {
         for (int number = 90; number < 190; ++number) {
             if (fs::exists(std::string("/tmp/.X11-unix/X") + std::to_string(number)) ||
@@ -382,7 +383,7 @@ private:
             throw systemError("fcntl");
         auto server = std::make_unique<ChildProcess>(
             std::vector<std::string>{"Xvfb", std::string(":") + std::to_string(number), "-screen",
-                                     "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
+                                     "0", m_size + "x24", "-nolisten", "tcp", "-noreset",
                                      "-displayfd", std::to_string(ready.writeEnd())},
             Environment::inherited());
         ready.closeWrite();
@@ -396,6 +397,7 @@ private:
         return true;
     }
 
+    std::string m_size;
     std::unique_ptr<ChildProcess> m_server;
     std::string m_name;
 };

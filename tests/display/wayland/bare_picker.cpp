@@ -10,6 +10,8 @@
 // place starts in, by the nearest-pixel enlargement, and a release reads back the picture pixel
 // painted at the pointer's device pixel.
 //
+// Its window is 400 × 420 logical pixels, fixed, or WIDTH × HEIGHT to begin with and resizable, as
+// Quor's is, when given: `bare_picker [WIDTH HEIGHT]`.
 // It prints "painted X Y RATIO" for every paint (the content's origin in the buffer) and
 // "picked PX PY at SX SY" for every left release (SX, SY: the pointer in the window).
 
@@ -22,6 +24,7 @@
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,11 +40,7 @@ int firstDevicePixel(double edge)
 class Plane : public QWidget
 {
 public:
-    Plane()
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFixedSize(400, 420);
-    }
+    Plane() { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -97,6 +96,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Plane plane;
+    if (argc == 3)
+        plane.resize(std::atoi(argv[1]), std::atoi(argv[2]));
+    else
+        plane.setFixedSize(400, 420);
     plane.setWindowTitle("bare picker");
     plane.show();
     return app.exec();

@@ -32,6 +32,7 @@
 //   from the program's own Wayland traffic: whether it bound wp_fractional_scale_manager_v1.
 
 #include "oracle.h"
+#include "scale.h"
 #include "test_seed.h"
 
 #include <QImage>
@@ -54,22 +55,10 @@ namespace {
 
 using namespace x11session;
 using oracle::Colour;
+using waylandtest::DisplayScale;
 
 // ---------------------------------------------------------------------------------------------
 // Scales and positions
-
-// An output scale in 120ths, as wp_fractional_scale_v1 gives it; `name` is how sway's
-// configuration writes it.
-struct OutputScale
-{
-    const char *name;
-    int per120;
-};
-
-void PrintTo(const OutputScale &scale, std::ostream *out)
-{
-    *out << scale.name;
-}
 
 // The compositor's space in logical pixels: a whole number of device pixels at every scale
 // tested, so that sway's logical size of the output is exactly this, and room for the window's
@@ -388,7 +377,7 @@ std::string outputName(std::size_t index)
 // A headless output: its scale and its size in device pixels, a whole number of logical pixels.
 struct HeadlessOutput
 {
-    OutputScale scale;
+    DisplayScale scale;
     QSize device;
 
     QSize logical() const
@@ -400,7 +389,7 @@ struct HeadlessOutput
 };
 
 // An output of the compositor's space (logicalWidth × logicalHeight) at a scale.
-HeadlessOutput spaceAt(const OutputScale &scale)
+HeadlessOutput spaceAt(const DisplayScale &scale)
 {
     return {scale, {toDevice(logicalWidth, scale.per120), toDevice(logicalHeight, scale.per120)}};
 }
@@ -656,6 +645,22 @@ private:
     std::unique_ptr<ChildProcess> m_process;
 };
 
+// The program on sway, with its Wayland traffic (WAYLAND_DEBUG) and its output in `trafficFile`.
+ChildProcess startQuorLoggingTraffic(const Account &account, const Scratch &scratch,
+                                     const Sway &sway, const fs::path &trafficFile)
+{
+    Environment env = sway.clientEnvironment();
+    env.set("QT_QPA_PLATFORM", "wayland");
+    env.set("WAYLAND_DEBUG", "1");
+    // The log's descriptor is the child's own once it started.
+    const struct Log
+    {
+        int fd;
+        ~Log() { close(fd); }
+    } log{openLog(trafficFile)};
+    return ChildProcess(account.command({scratch.program().string()}), env, {log.fd, log.fd});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The program's Wayland traffic (WAYLAND_DEBUG): libwayland 1.21 writes objects as
 // interface@id, 1.23 as interface#id.
@@ -729,7 +734,7 @@ bool showsPlaneMarker(const QImage &shot, int per120)
 
 // ---------------------------------------------------------------------------------------------
 
-class OnSway : public testing::TestWithParam<OutputScale>
+class OnSway : public testing::TestWithParam<DisplayScale>
 {
 protected:
     // Where the pointer rests between releases: in the window's empty bottom right corner, where
@@ -750,7 +755,7 @@ protected:
 
 TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
 {
-    const OutputScale scale = GetParam();
+    const DisplayScale scale = GetParam();
     ASSERT_EQ(missingTool({"sway"}), "");
     const Account account = Account::forSwayAndProgram();
     const Scratch scratch(account);
@@ -761,13 +766,8 @@ TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
     VirtualPointer pointer(sway.clientEnvironment());
     pointer.moveTo(parked);
 
-    Environment env = sway.clientEnvironment();
-    env.set("QT_QPA_PLATFORM", "wayland");
-    env.set("WAYLAND_DEBUG", "1");
     const fs::path trafficFile = scratch.path() / "quor.txt";
-    const int log = openLog(trafficFile);
-    ChildProcess quor(account.command({scratch.program().string()}), env, {log, log});
-    close(log);
+    ChildProcess quor = startQuorLoggingTraffic(account, scratch, sway, trafficFile);
 
     const Clock::time_point deadline = Clock::now() + 30s;
     QImage shot = screen.shootSettled();
@@ -842,10 +842,10 @@ TEST_P(OnSway, ReleasesBetweenDevicePixelsPickThePixelUnderThePointer)
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputScales, OnSway,
-                         testing::Values(OutputScale{"1", 120}, OutputScale{"1.1", 132},
-                                         OutputScale{"1.25", 150}, OutputScale{"1.5", 180},
-                                         OutputScale{"1.75", 210}, OutputScale{"2", 240}),
-                         [](const testing::TestParamInfo<OutputScale> &info) {
+                         testing::Values(DisplayScale{"1", 120}, DisplayScale{"1.1", 132},
+                                         DisplayScale{"1.25", 150}, DisplayScale{"1.5", 180},
+                                         DisplayScale{"1.75", 210}, DisplayScale{"2", 240}),
+                         [](const testing::TestParamInfo<DisplayScale> &info) {
                              std::string name = std::string("scale") + info.param.name;
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
@@ -864,8 +864,8 @@ constexpr QSize monitor{810, 840};
 
 struct ScalePair
 {
-    OutputScale first;
-    OutputScale second;
+    DisplayScale first;
+    DisplayScale second;
 };
 
 void PrintTo(const ScalePair &pair, std::ostream *out)
@@ -906,7 +906,7 @@ protected:
 // and drawn from each seed in turn, must pick the plane pixel under the pointer.
 void ScaleChanges::changeScalesAndRelease(Change how)
 {
-    const std::vector<OutputScale> scales = {GetParam().first, GetParam().second};
+    const std::vector<DisplayScale> scales = {GetParam().first, GetParam().second};
     const bool moving = how == Change::moveToOtherOutput;
     std::vector<HeadlessOutput> monitors = {{scales[0], monitor}};
     if (moving)
@@ -931,13 +931,8 @@ void ScaleChanges::changeScalesAndRelease(Change how)
     pointer.moveTo(parkedOn(places[0]));
     sway.command("focus output " + outputName(0));
 
-    Environment env = sway.clientEnvironment();
-    env.set("QT_QPA_PLATFORM", "wayland");
-    env.set("WAYLAND_DEBUG", "1");
     const fs::path trafficFile = scratch.path() / "quor.txt";
-    const int log = openLog(trafficFile);
-    ChildProcess quor(account.command({scratch.program().string()}), env, {log, log});
-    close(log);
+    ChildProcess quor = startQuorLoggingTraffic(account, scratch, sway, trafficFile);
 
     const Clock::time_point deadline = Clock::now() + 30s;
     QImage shot = screens[0].shootSettled();
@@ -971,7 +966,7 @@ void ScaleChanges::changeScalesAndRelease(Change how)
     int wrong = 0;
     for (int change = 1; change <= 2 * changesEachWay; ++change) {
         const std::size_t to = 1 - at;
-        const OutputScale &scale = scales[to];
+        const DisplayScale &scale = scales[to];
         const std::size_t seedIndex = std::size_t(change) % seeds.size();
         SCOPED_TRACE(seeds[seedIndex].name + " (" + testseed::replay(seeds[seedIndex].value) + ")");
         const std::string changed = (moving ? "move " : "output scale change ") +
