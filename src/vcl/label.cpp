@@ -3,6 +3,8 @@
 #include "vcl/clientarea.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <algorithm>
 
 void TLabel::setCaption(const QString &caption)
 {
@@ -18,11 +20,23 @@ void TLabel::sizeToText()
     if (!m_polished || m_sizedText == text())
         return;
     m_sizedText = text();
-    auto known = m_sizes.constFind(*m_sizedText);
+    const LineWidth width = lineWidth(*m_sizedText);
+    auto known = m_sizes.constFind(width);
     if (known == m_sizes.cend())
-        known = m_sizes.insert(*m_sizedText, sizeHint());
+        known = m_sizes.insert(width, sizeHint());
     if (size() != *known)
         resize(*known);
+}
+
+// Shaping a line costs a fraction of laying it out; two captions that shape to the same advance
+// with the same ink beyond it take the same size.
+TLabel::LineWidth TLabel::lineWidth(const QString &text) const
+{
+    if (text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(font());
+    return {metrics.horizontalAdvance(text), std::max<qreal>(0, -metrics.leftBearing(text.front())),
+            std::max<qreal>(0, -metrics.rightBearing(text.back()))};
 }
 
 bool TLabel::event(QEvent *event)

@@ -28,11 +28,28 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // What a single line's width is made of, as Qt lays it out: the advance of its shaped text,
+    // and the ink of its first and last glyphs where it reaches outside that advance.
+    struct LineWidth
+    {
+        qreal advance = 0;
+        qreal inkBefore = 0;
+        qreal inkAfter = 0;
+
+        friend bool operator==(const LineWidth &, const LineWidth &) = default;
+        friend size_t qHash(const LineWidth &width, size_t seed = 0)
+        {
+            return qHashMulti(seed, width.advance, width.inkBefore, width.inkAfter);
+        }
+    };
+
+    LineWidth lineWidth(const QString &text) const;
     void forgetSizes();
 
     bool m_polished = false;
     std::optional<QString> m_sizedText; // none until sized in the present font and margins
-    // Measuring a text costs more than all the rest a readout's change does, and a readout shows
-    // at most 256 texts: each is measured once for the font, margins and style it is shown in.
-    QHash<QString, QSize> m_sizes;
+    // Laying a caption out for its size costs more than all the rest a readout's change does,
+    // and the readout's texts fall into a few widths: a size is measured once for each width of
+    // line in the font, margins and style it is shown in (lineWidth in label.cpp).
+    QHash<LineWidth, QSize> m_sizes;
 };
