@@ -175,13 +175,10 @@ void TClientArea::fitLabels(const TextGroups::Labels &group)
             narrowest = std::min(narrowest, roomToTheRight(*label));
         texts = inOneRoom(group.everyText, narrowest);
     }
-    // Each label takes its size from the new font and margins as soon as it has them.
     const QFont fitted = fontFitting(font(), texts);
     const QMargins room = lineRoom(fitted, texts);
-    for (TLabel *label : group.labels) {
-        label->setFont(fitted);
-        label->setContentsMargins(room);
-    }
+    for (TLabel *label : group.labels)
+        label->setFontAndMargins(fitted, room);
 }
 
 void TClientArea::fitCaptions(const QList<TRadioButton *> &buttons)

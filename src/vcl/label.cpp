@@ -15,9 +15,18 @@ void TLabel::setCaption(const QString &caption)
     TClientArea::textSet(*this);
 }
 
+void TLabel::setFontAndMargins(const QFont &font, const QMargins &margins)
+{
+    m_restyling = true;
+    setFont(font);
+    setContentsMargins(margins);
+    m_restyling = false;
+    sizeToText();
+}
+
 void TLabel::sizeToText()
 {
-    if (!m_polished || m_sizedText == text())
+    if (!m_polished || m_restyling || m_sizedText == text())
         return;
     m_sizedText = text();
     const LineWidth width = lineWidth(*m_sizedText);

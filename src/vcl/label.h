@@ -19,6 +19,9 @@ public:
     QString Caption() const { return text(); }
     void setCaption(const QString &caption);
 
+    // Takes a font and margins together, and the size they give its caption once.
+    void setFontAndMargins(const QFont &font, const QMargins &margins);
+
     // Takes the size of the caption it shows, once it is polished: before, it may not have the
     // font it will show the caption in.
     void sizeToText();
@@ -47,6 +50,7 @@ private:
     void forgetSizes();
 
     bool m_polished = false;
+    bool m_restyling = false;           // in setFontAndMargins
     std::optional<QString> m_sizedText; // none until sized in the present font and margins
     // Laying a caption out for its size costs more than all the rest a readout's change does,
     // and the readout's texts fall into a few widths: a size is measured once for each width of
