@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "qt/fit.h"
 #include "render/channelmode.h"
 #include "render/crosshair.h"
 #include "render/plane.h"
@@ -71,16 +70,18 @@ void TForm1::fitTextGroups()
 {
     const QStringList decimals = everyForm(render::decimalText);
     const QStringList hexes = everyForm(render::hexText);
-    fitLabels({Label10, Label11});
-    fitLabels({Label1, Label2, Label3});
-    fitLabels({Label4, Label5, Label6}, decimals);
-    fitLabels({Label7, Label8, Label9}, hexes);
-    fitRadioButtons({RadioButton1, RadioButton2, RadioButton3});
     // The widest colour text is "#" and the widest hexadecimal form three times over.
     QStringList colourTexts;
     for (const QString &hex : hexes)
         colourTexts << u'#' + hex + hex + hex;
-    fitLineEdit(*Edit1, colourTexts);
+    ClientArea->setTextGroups({
+        .labels = {{{Label10, Label11}, {}},
+                   {{Label1, Label2, Label3}, {}},
+                   {{Label4, Label5, Label6}, decimals},
+                   {{Label7, Label8, Label9}, hexes}},
+        .captions = {{RadioButton1, RadioButton2, RadioButton3}},
+        .fields = {{Edit1, colourTexts}},
+    });
 }
 
 render::ChannelMode TForm1::checkedMode() const

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPalette>
+#include <QStringList>
 
 // A one-line text field. Qt's line edit already gives the standard editing keys and context
 // menu, and selects its whole text when entered by the keyboard. A double-click selects the whole
@@ -18,69 +16,35 @@ class TEdit : public QLineEdit
 
 public:
     // Shows each new text from its start, however it is set.
-    explicit TEdit(QWidget *parent = nullptr) : QLineEdit(parent)
-    {
-        connect(this, &QLineEdit::textChanged, this, &TEdit::showNewTextFromStart);
-    }
+    explicit TEdit(QWidget *parent = nullptr);
 
     QString Text() const { return text(); }
 
     QPalette::ColorRole Color() const { return m_color; }
-    void setColor(QPalette::ColorRole role)
-    {
-        m_color = role;
-        applyColor();
-    }
+    void setColor(QPalette::ColorRole role);
+
+    // Chooses the field's font once for all the texts it will show: its parent's, or a smaller one
+    // where the widest of them would not show whole. One size for all, so that the text does not
+    // change size from one text to the next. A field drawn without a frame keeps its text flush
+    // with its edges.
+    void setTextsToFit(const QStringList &texts);
+    // Chooses it again, once the field is polished: its parent's font or its style has changed.
+    void fitFont();
 
 protected:
-    // Follows the desktop's palette when it changes, a switch to a dark theme say.
-    void changeEvent(QEvent *event) override
-    {
-        QLineEdit::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange && !m_applyingColor)
-            applyColor();
-    }
-
-    // Qt's own handling first, which also lets a third click select the line.
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        QLineEdit::mouseDoubleClickEvent(event);
-        if (event->button() == Qt::LeftButton)
-            selectAll();
-    }
-
-    // Entering by the keyboard selects the whole text and leaves the cursor at its end; leaving
-    // takes the cursor back to the start, so that a text too wide for the field (a larger font
-    // set by the desktop, say) shows its start again. Qt keeps the selection when the window
-    // only loses activation or a context menu opens, and so does this.
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (event->reason() != Qt::ActiveWindowFocusReason &&
-            event->reason() != Qt::PopupFocusReason)
-            setCursorPosition(0);
-    }
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // A text set by the program, not typed: Qt leaves the cursor at its end.
-    void showNewTextFromStart()
-    {
-        if (!isModified())
-            setCursorPosition(0);
-    }
-
-    // The field paints its background in the Base colour; that becomes the chosen colour of the
-    // palette the field inherits.
-    void applyColor()
-    {
-        const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
-        QPalette colours = palette();
-        colours.setBrush(QPalette::Base, inherited.brush(m_color));
-        m_applyingColor = true;
-        setPalette(colours);
-        m_applyingColor = false;
-    }
+    void showNewTextFromStart();
+    void applyColor();
+    void keepTextFlushWithoutFrame();
+    int textRoom() const;
 
     QPalette::ColorRole m_color = QPalette::Base;
     bool m_applyingColor = false;
+    bool m_polished = false;
+    QStringList m_textsToFit;
 };

@@ -1,7 +1,7 @@
 #include "vcl/radiobutton.h"
 
-#include "qt/fit.h"
 #include "qt/indicatorstyle.h"
+#include "vcl/clientarea.h"
 
 #include <QKeyEvent>
 
@@ -33,7 +33,15 @@ TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 void TRadioButton::setCaption(const QString &caption)
 {
     setText(caption);
-    TextFitting::textSet(*this);
+    TClientArea::textSet(*this);
+}
+
+// A new style leaves its own room for the caption beside the indicator.
+void TRadioButton::changeEvent(QEvent *event)
+{
+    QRadioButton::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        TClientArea::styleChanged(*this);
 }
 
 void TRadioButton::keyPressEvent(QKeyEvent *event)

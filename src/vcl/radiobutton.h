@@ -18,7 +18,7 @@ public:
     explicit TRadioButton(QWidget *parent = nullptr);
 
     QString Caption() const { return text(); }
-    // Shows the caption whole, fitted with its group's (qt/fit.h).
+    // Shows the caption whole, fitted with its group's (vcl/clientarea.h).
     void setCaption(const QString &caption);
     bool Checked() const { return isChecked(); }
 
@@ -27,6 +27,7 @@ signals:
     void Click(TObject *Sender);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

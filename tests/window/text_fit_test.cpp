@@ -203,14 +203,15 @@ void TextFitTest::typingInAFieldKeepsTheCursorWhereItTypes()
 }
 
 // A caption set through QLabel's own setter is shown whole, the label sized to it, as one set
-// through Caption.
+// through Caption: its client area hears the layout request the setter posts.
 void TextFitTest::labelFollowsACaptionSetThroughQt()
 {
-    QWidget window;
+    TClientArea window;
     window.resize(300, 40);
     auto *label = new TLabel(&window);
     label->move(10, 10);
     label->setCaption("x");
+    window.setTextGroups({.labels = {{{label}, {}}}, .captions = {}, .fields = {}});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString caption = "A caption much wider than x";
