@@ -1,7 +1,8 @@
 #include "vcl/trackbar.h"
 
 #include "qt/edgepresses.h"
-#include "qt/trackbarstyle.h"
+#include "qt/sharedstyle.h"
+#include "vcl/trackbarstyle.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -44,7 +45,7 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     // Every change of the value, also one that a screen reader makes through the slider's
     // accessible interface, reaches the handler, so the window never shows a value it ignored.
     connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
-    m_style = std::make_unique<TrackBarStyle>();
+    m_style = sharedStyle<TrackBarStyle>();
     setStyle(m_style.get());
     new EdgePresses(*this);
 }

@@ -30,7 +30,7 @@
 // and its centre at position v stands v pixels from where it stood at the minimum. It draws in
 // Fusion, in the desktop's colours: the desktop's own styles cut their thumbs in the 15 pixels the
 // form gives a track bar (Adwaita's round thumb is 24 pixels across; Windows draws its thumb's
-// edge half a device pixel outside the control at a display scale of 1.5; qt/trackbarstyle.h).
+// edge half a device pixel outside the control at a display scale of 1.5; vcl/trackbarstyle.h).
 class TTrackBar : public QSlider
 {
     Q_OBJECT
@@ -59,5 +59,6 @@ private:
     void fireChange();
 
     bool m_assigningPosition = false;
-    std::unique_ptr<QStyle> m_style;
+    // The style every track bar draws with (vcl/trackbarstyle.h).
+    std::shared_ptr<QStyle> m_style;
 };
