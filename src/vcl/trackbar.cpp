@@ -34,6 +34,11 @@ std::optional<QAbstractSlider::SliderAction> keyAction(int key)
     }
 }
 
+QStyle *makeTrackBarStyle()
+{
+    return new TrackBarStyle;
+}
+
 } // namespace
 
 TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
@@ -45,7 +50,7 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     // Every change of the value, also one that a screen reader makes through the slider's
     // accessible interface, reaches the handler, so the window never shows a value it ignored.
     connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
-    m_style = sharedStyle<TrackBarStyle>();
+    m_style = sharedStyle<makeTrackBarStyle>();
     setStyle(m_style.get());
     new EdgePresses(*this);
 }
