@@ -1,8 +1,8 @@
 #include "vcl/form.h"
 
-#include "qt/devicebackground.h"
-#include "qt/formfont.h"
-#include "qt/x11windowsize.h"
+#include "vcl/devicebackground.h"
+#include "vcl/formfont.h"
+#include "vcl/x11windowsize.h"
 
 #include <QScreen>
 #include <QScrollArea>
