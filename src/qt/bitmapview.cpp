@@ -1,12 +1,12 @@
 #include "qt/bitmapview.h"
 
+#include "qt/pointer.h"
 #include "render/devicemapping.h"
 #include "render/rgb32.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QBackingStore>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -16,17 +16,6 @@
 #include <utility>
 
 namespace {
-
-// The device pixel under a position in the window: the one that contains it. Window systems
-// report positions finer than a pixel (Wayland in 1/256 of a logical pixel, XInput 2 in 1/65536 of
-// a device pixel), and Qt divides them by the ratio; a whole device pixel multiplied back can fall
-// just short of itself (26 / 1.5 * 1.5 = 25.999…). The tolerance lies far above that error and far
-// below the finest step a window system reports.
-int devicePixel(qreal position, qreal ratio)
-{
-    constexpr qreal tolerance = 1.0 / (1 << 20);
-    return int(std::floor(position * ratio + tolerance));
-}
 
 // A painter that maps the view to the device by a scale and a shift alone, the same along both
 // axes: how Qt paints a widget on any display, whatever its ratio.
@@ -55,11 +44,6 @@ QAccessibleInterface *bitmapViewAccessible(const QString &className, QObject *ob
 BitmapView::BitmapView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // On a scaled display Qt rounds the pointer to whole logical pixels before it picks the widget
-    // under it, so a press on the view's last device row or column can go to the parent; and the
-    // parent receives the releases that other controls let go by.
-    if (parent)
-        parent->installEventFilter(this);
 }
 
 BitmapView::~BitmapView() = default;
@@ -94,14 +78,6 @@ void BitmapView::repaintNow()
 {
     m_enlargedStale = true;
     repaint();
-}
-
-// The ratio by which Qt turned the window system's pointer positions, in device pixels, into the
-// window's logical ones: the window's own, exact on every Qt.
-qreal BitmapView::pointerRatio() const
-{
-    const QWindow *handle = window()->windowHandle();
-    return handle ? handle->devicePixelRatio() : devicePixelRatioF();
 }
 
 // The ratio by which Qt's painter scaled the view when it last painted it into the window, which
@@ -253,54 +229,13 @@ void BitmapView::paintThroughPainter(QPainter &painter)
 // is known: the device pixel the pointer was in, mapped by the mapping the painting used.
 QPoint BitmapView::shownPixelAt(QPointF inWindow) const
 {
-    const qreal ratio = pointerRatio();
     const QRect shown = shownRectInWindow();
     if (shown.isEmpty())
         return {-1, -1};
-    const QPointF at = asPainted(inWindow, ratio);
+    const QPoint device = devicePixelUnder(*this, inWindow, pointerRatio(*this));
     const QSize size = bitmapSize();
-    return {
-        render::shownPixel(devicePixel(at.x(), ratio) - shown.left(), size.width(), shown.width()),
-        render::shownPixel(devicePixel(at.y(), ratio) - shown.top(), size.height(),
-                           shown.height())};
-}
-
-// Where a point of the window, in logical pixels, lies in what Qt painted, in logical pixels that
-// `ratio` takes to the device pixels of the window's content. On Wayland Qt 6.8 makes the buffer
-// the surface's logical size times the ratio, rounded, and asks the compositor to show it over the
-// surface (wp_viewporter): 385 logical pixels at 1.25 become 481 device pixels, not 481.25. Mutter
-// draws such a buffer pixel for pixel and gives the pointer relative to the surface, so along the
-// window a logical pixel is the buffer's length over the surface's in device pixels, not the
-// ratio: 0.3 of a device pixel apart at the plane's far edge. Where Qt draws the decorations
-// itself (GNOME has no others), the surface holds them too, and the content starts at the margins
-// times the ratio, each rounded: (3, 30) at 1.25 gives (4, 38) device pixels, not (3.75, 37.5).
-// Elsewhere (X11, Qt's offscreen platform) the window's logical pixels are what was painted.
-QPointF BitmapView::asPainted(QPointF inWindow, qreal ratio) const
-{
-    const QWindow *handle = window()->windowHandle();
-    if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return inWindow;
-    const QMargins margins = handle->frameMargins();
-    const QSize surface = handle->size().grownBy(margins);
-    const QSize buffer = surface * ratio;
-    if (surface.isEmpty())
-        return inWindow;
-    const auto along = [ratio](qreal at, int margin, int surfaceLength, int bufferLength) {
-        const qreal inBuffer = (at + margin) * bufferLength / surfaceLength;
-        return (inBuffer - qRound(margin * ratio)) / ratio;
-    };
-    return {along(inWindow.x(), margins.left(), surface.width(), buffer.width()),
-            along(inWindow.y(), margins.top(), surface.height(), buffer.height())};
-}
-
-// Where a mouse event happened in the window, as exactly as it is known: a scaled display rounds
-// position() to whole logical pixels, scenePosition() not. An event that came through no window
-// (sent straight to the widget) has a scene position of no use, and its position is exact.
-QPointF BitmapView::positionInWindow(const QMouseEvent &event, QPointF position) const
-{
-    const QPointF fromView = position + QPointF(mapTo(window(), QPoint(0, 0)));
-    const QPointF fromScene = event.scenePosition();
-    return (fromScene - fromView).manhattanLength() <= 1 ? fromScene : fromView;
+    return {render::shownPixel(device.x() - shown.left(), size.width(), shown.width()),
+            render::shownPixel(device.y() - shown.top(), size.height(), shown.height())};
 }
 
 // Keeps the ratio of a paint into the window's backing store, which the user sees and picks from;
@@ -313,7 +248,7 @@ void BitmapView::recordPaintedRatio(const QPainter &painter)
         !scalesEvenly(toDevice))
         return;
     const qreal ratio = toDevice.m11();
-    const bool stale = !sameRatio(ratio, pointerRatio());
+    const bool stale = !sameRatio(ratio, pointerRatio(*this));
     if (stale)
         takeWindowRatio(*store);
     if (stale || (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio)))
@@ -332,7 +267,7 @@ void BitmapView::takeWindowRatio(QBackingStore &store) const
 {
     QPaintDevice *device = store.paintDevice();
     if (device && device->devType() == QInternal::Image)
-        static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio());
+        static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio(*this));
 }
 
 // A buffer that Qt made at a screen's scale can come back into use after the window moved to
@@ -343,7 +278,7 @@ void BitmapView::correctStaleBuffer()
     QBackingStore *store = window()->backingStore();
     QPaintDevice *device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image ||
-        sameRatio(static_cast<QImage *>(device)->devicePixelRatio(), pointerRatio()))
+        sameRatio(static_cast<QImage *>(device)->devicePixelRatio(), pointerRatio(*this)))
         return;
     takeWindowRatio(*store);
     repaintWindowLater();
@@ -393,20 +328,20 @@ void BitmapView::mousePressEvent(QMouseEvent *event)
         m_leftPressed = true;
 }
 
-// A release this view does not report goes on to the parent, as over any other control, so that
-// a right release over the plane after a press on the swatch still reaches the plane.
+// Reports a release when it is the left button's after a press on the view, wherever it
+// happened, or another button's over the bitmap. One it does not report goes on to the parent, as
+// over any other control; the client area gives the view the releases over its bitmap that other
+// controls let go by, so that a right release over the plane after a press on the swatch still
+// reaches the plane.
 void BitmapView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!release(*event, event->position()))
+    if (!release(*event))
         event->ignore();
 }
 
-// A release at `position` on the view, whichever widget Qt gave it to. Reports it, and says so,
-// when it is the left button's after a press on the view, wherever it happened, or another
-// button's over the bitmap.
-bool BitmapView::release(const QMouseEvent &event, QPointF position)
+bool BitmapView::release(const QMouseEvent &event)
 {
-    const QPoint at = shownPixelAt(positionInWindow(event, position));
+    const QPoint at = shownPixelAt(exactPositionInWindow(event, *this));
     if (event.button() == Qt::LeftButton) {
         if (!std::exchange(m_leftPressed, false) || blockedByAnotherWindow())
             return false;
@@ -417,28 +352,12 @@ bool BitmapView::release(const QMouseEvent &event, QPointF position)
     return true;
 }
 
-// The parent receives what Qt's rounding of the pointer takes from the view (a press on its last
-// device column at some scales) and every release that another control let go by; the window's
-// own paints show the buffer Qt paints into.
+// The window's own paints show the buffer Qt paints into.
 bool BitmapView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window() && event->type() == QEvent::Paint)
         correctStaleBuffer();
-    if (watched != parent())
-        return false;
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPointF position = mouse->position() - QPointF(pos());
-    if (type == QEvent::MouseButtonRelease)
-        return release(*mouse, position);
-    const QPoint at = shownPixelAt(positionInWindow(*mouse, position));
-    if (!isVisible() || !QRect(QPoint(0, 0), bitmapSize()).contains(at))
-        return false;
-    mousePressEvent(mouse);
-    return true;
+    return false;
 }
 
 bool BitmapView::event(QEvent *event)

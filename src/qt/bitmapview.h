@@ -49,7 +49,6 @@ protected:
 
 private:
     QSize bitmapSize() const;
-    qreal pointerRatio() const;
     qreal paintedRatio() const;
     void recordPaintedRatio(const QPainter &painter);
     void takeWindowRatio(QBackingStore &store) const;
@@ -63,9 +62,7 @@ private:
     QRect shownRect(QPointF start, qreal ratio) const;
     QRect shownRectInWindow() const;
     QPoint shownPixelAt(QPointF inWindow) const;
-    QPointF asPainted(QPointF inWindow, qreal ratio) const;
-    QPointF positionInWindow(const QMouseEvent &event, QPointF position) const;
-    bool release(const QMouseEvent &event, QPointF position);
+    bool release(const QMouseEvent &event);
     bool blockedByAnotherWindow() const;
 
     const render::Bitmap24 *m_bitmap = nullptr;

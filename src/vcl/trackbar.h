@@ -2,6 +2,7 @@
 
 #include "vcl/types.h"
 
+#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
 #include <memory>
@@ -23,7 +24,7 @@
 // across it, moves the thumb a page towards the click, in every style. Presses and releases of the
 // other buttons go on to the window, as over a label (some styles would make the middle button
 // jump the thumb). A press on the control's last device row or column, which Qt's rounding of the
-// pointer gives the parent at some display scales, is the control's too (qt/edgepresses.h).
+// pointer gives the parent at some display scales, is the control's too (vcl/clientarea.h).
 //
 // It moves its thumb one pixel for every step: the thumb is as long as the track is longer than
 // the range, so that at the minimum it stands at the track's start and at the maximum at its end,
@@ -55,6 +56,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QMouseEvent onTheControl(const QMouseEvent &event) const;
     void takeUserStep();
     void fireChange();
 
