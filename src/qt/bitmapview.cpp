@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -23,13 +24,6 @@ bool scalesEvenly(const QTransform &toDevice)
 {
     return toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
            toDevice.m11() > 0;
-}
-
-// Two ratios a window can have are at least 1/120 apart (Wayland's fractional scales); Qt 6.4
-// decodes the one it paints with to within 1/65536 of the window's.
-bool sameRatio(qreal a, qreal b)
-{
-    return std::abs(a - b) < 1.0 / 1024;
 }
 
 } // namespace
@@ -238,8 +232,16 @@ QPoint BitmapView::shownPixelAt(QPointF inWindow) const
             render::shownPixel(device.y() - shown.top(), size.height(), shown.height())};
 }
 
+QEvent::Type BitmapView::paintedAtAnotherRatio()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 // Keeps the ratio of a paint into the window's backing store, which the user sees and picks from;
-// not that of a paint into a picture of the view (QWidget::grab, QWidget::render).
+// not that of a paint into a picture of the view (QWidget::grab, QWidget::render). A paint at
+// another ratio than the last one or than the window's is the window's to set right, at once,
+// while the buffer is the one painted into.
 void BitmapView::recordPaintedRatio(const QPainter &painter)
 {
     QBackingStore *store = window()->backingStore();
@@ -248,57 +250,12 @@ void BitmapView::recordPaintedRatio(const QPainter &painter)
         !scalesEvenly(toDevice))
         return;
     const qreal ratio = toDevice.m11();
-    const bool stale = !sameRatio(ratio, pointerRatio(*this));
-    if (stale)
-        takeWindowRatio(*store);
-    if (stale || (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio)))
-        repaintWindowLater();
+    if (!sameRatio(ratio, pointerRatio(*this)) ||
+        (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio))) {
+        QEvent notice(paintedAtAnotherRatio());
+        QCoreApplication::sendEvent(window(), &notice);
+    }
     m_paintedRatio = ratio;
-}
-
-// Moved to a screen of another scale with the same device size (two monitors of one model), a
-// window keeps its size in device pixels, and Qt's Wayland backing store (Qt 6.8) takes its next
-// buffer from those it made at the old scale: their images keep the old ratio, and Qt paints the
-// controls in them at it, some in one buffer and some in another. The window then shows parts of
-// the picture at each ratio, and the view picks by the new one from a bitmap laid out at the old
-// one. A bare Qt window does the same. A buffer whose image the view finds at another ratio than
-// the window's is given the window's, for every later paint into it.
-void BitmapView::takeWindowRatio(QBackingStore &store) const
-{
-    QPaintDevice *device = store.paintDevice();
-    if (device && device->devType() == QInternal::Image)
-        static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio(*this));
-}
-
-// A buffer that Qt made at a screen's scale can come back into use after the window moved to
-// another (one the compositor still held when the backing store dropped the others): given the
-// window's ratio, and the whole window painted again.
-void BitmapView::correctStaleBuffer()
-{
-    QBackingStore *store = window()->backingStore();
-    QPaintDevice *device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image ||
-        sameRatio(static_cast<QImage *>(device)->devicePixelRatio(), pointerRatio(*this)))
-        return;
-    takeWindowRatio(*store);
-    repaintWindowLater();
-}
-
-// After a change of the window's ratio, or a paint at another ratio than the last one or than the
-// window's, the whole window is painted again once the events of the change are done, at the
-// window's ratio. The backing store drops every buffer of another size than the one it is given:
-// resized to another size first, it drops those of the old ratio, and the repaint, which resizes
-// it back, paints into new ones.
-void BitmapView::repaintWindowLater()
-{
-    QMetaObject::invokeMethod(
-        window(),
-        [window = window()] {
-            if (QBackingStore *store = window->backingStore())
-                store->resize(QSize(1, 1));
-            window->update();
-        },
-        Qt::QueuedConnection);
 }
 
 void BitmapView::paintEvent(QPaintEvent *event)
@@ -352,14 +309,6 @@ bool BitmapView::release(const QMouseEvent &event)
     return true;
 }
 
-// The window's own paints show the buffer Qt paints into.
-bool BitmapView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == window() && event->type() == QEvent::Paint)
-        correctStaleBuffer();
-    return false;
-}
-
 bool BitmapView::event(QEvent *event)
 {
     switch (event->type()) {
@@ -367,18 +316,6 @@ bool BitmapView::event(QEvent *event)
     case QEvent::Hide:
         m_leftPressed = false;
         break;
-    // A paint of the window's own background shows which buffer Qt paints into, also when the view
-    // is not repainted.
-    case QEvent::Show:
-        window()->installEventFilter(this);
-        break;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    // The window's ratio changed: where its size in device pixels stays, Qt repaints only what
-    // the new logical size uncovers, over the old picture, and the view may not paint at all.
-    case QEvent::DevicePixelRatioChange:
-        repaintWindowLater();
-        break;
-#endif
     default:
         break;
     }

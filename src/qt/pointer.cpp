@@ -49,6 +49,11 @@ QPointF asPainted(const QWidget &widget, QPointF inWindow, qreal ratio)
 
 } // namespace
 
+bool sameRatio(qreal a, qreal b)
+{
+    return std::abs(a - b) < 1.0 / 1024;
+}
+
 qreal pointerRatio(const QWidget &widget)
 {
     const QWindow *handle = widget.window()->windowHandle();

@@ -9,6 +9,10 @@ class QWidget;
 // Where the pointer is, to the device pixel: the rule by which the bitmap view picks a pixel and
 // the client area gives a press to the control that shows the pixel under it.
 
+// Whether two ratios are one: two ratios a window can have are at least 1/120 apart (Wayland's
+// fractional scales); Qt 6.4 decodes the one it paints with to within 1/65536 of the window's.
+bool sameRatio(qreal a, qreal b);
+
 // The ratio by which Qt turned the window system's pointer positions, in device pixels, into the
 // logical ones of `widget`'s window: the window's own, exact on every Qt.
 qreal pointerRatio(const QWidget &widget);

@@ -30,12 +30,16 @@ protected:
     void Loaded();
     // Every device pixel of the background, out to the window's edge (vcl/devicebackground.h).
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool takeWindowRatio();
+    void repaintWholeLater();
     void fitScrollAreaToControls();
     void fitToScreen();
 
     bool m_shownOnce = false;
+    bool m_wholeRepaintQueued = false;
 };
