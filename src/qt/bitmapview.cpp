@@ -168,7 +168,10 @@ void BitmapView::fillGivenButUnshown(QPainter &painter, const QRect &shown) cons
 // a conversion into an image and a draw of that, over the device pixels that Qt repaints for the
 // view, wherever they begin (render::deviceSpan). On a scaled display it enlarges by the same
 // integer mapping that picking uses (render::shownPixel), so that every bitmap pixel shows and a
-// click picks the one under it. Returns false where it cannot, leaving the painting to QPainter.
+// click picks the one under it. Returns false where it cannot, leaving the painting to QPainter,
+// which a 16-bit display and a picture of the view need. Both paths, since the painter's alone
+// makes the user wait longer: a drag step of the third slider takes 1.4 times as long through it
+// at scale 1 and 1.7 times at scale 2 (window_bench, offscreen, Qt 6.4).
 bool BitmapView::paintDirectly(QPainter &painter, const QRegion &region)
 {
     QPaintDevice *device = painter.paintEngine()->paintDevice();
