@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -152,7 +152,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     application.Initialize();
-    const std::unique_ptr<TForm1> form = NewForm<TForm1>();
+    // Created in the application object's two phases, and owned here.
+    const auto form = std::make_unique<TForm1>();
+    form->Load();
     form->show();
     QApplication::processEvents();
     shownWindow = form.get();

@@ -1,12 +1,13 @@
 #include "qt/bitmapview.h"
 
+#include "qt/pointer.h"
 #include "render/devicemapping.h"
 #include "render/rgb32.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QBackingStore>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -17,30 +18,12 @@
 
 namespace {
 
-// The device pixel under a position in the window: the one that contains it. Window systems
-// report positions finer than a pixel (Wayland in 1/256 of a logical pixel, XInput 2 in 1/65536 of
-// a device pixel), and Qt divides them by the ratio; a whole device pixel multiplied back can fall
-// just short of itself (26 / 1.5 * 1.5 = 25.999…). The tolerance lies far above that error and far
-// below the finest step a window system reports.
-int devicePixel(qreal position, qreal ratio)
-{
-    constexpr qreal tolerance = 1.0 / (1 << 20);
-    return int(std::floor(position * ratio + tolerance));
-}
-
 // A painter that maps the view to the device by a scale and a shift alone, the same along both
 // axes: how Qt paints a widget on any display, whatever its ratio.
 bool scalesEvenly(const QTransform &toDevice)
 {
     return toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
            toDevice.m11() > 0;
-}
-
-// Two ratios a window can have are at least 1/120 apart (Wayland's fractional scales); Qt 6.4
-// decodes the one it paints with to within 1/65536 of the window's.
-bool sameRatio(qreal a, qreal b)
-{
-    return std::abs(a - b) < 1.0 / 1024;
 }
 
 } // namespace
@@ -55,11 +38,6 @@ QAccessibleInterface *bitmapViewAccessible(const QString &className, QObject *ob
 BitmapView::BitmapView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // On a scaled display Qt rounds the pointer to whole logical pixels before it picks the widget
-    // under it, so a press on the view's last device row or column can go to the parent; and the
-    // parent receives the releases that other controls let go by.
-    if (parent)
-        parent->installEventFilter(this);
 }
 
 BitmapView::~BitmapView() = default;
@@ -94,14 +72,6 @@ void BitmapView::repaintNow()
 {
     m_enlargedStale = true;
     repaint();
-}
-
-// The ratio by which Qt turned the window system's pointer positions, in device pixels, into the
-// window's logical ones: the window's own, exact on every Qt.
-qreal BitmapView::pointerRatio() const
-{
-    const QWindow *handle = window()->windowHandle();
-    return handle ? handle->devicePixelRatio() : devicePixelRatioF();
 }
 
 // The ratio by which Qt's painter scaled the view when it last painted it into the window, which
@@ -198,7 +168,10 @@ void BitmapView::fillGivenButUnshown(QPainter &painter, const QRect &shown) cons
 // a conversion into an image and a draw of that, over the device pixels that Qt repaints for the
 // view, wherever they begin (render::deviceSpan). On a scaled display it enlarges by the same
 // integer mapping that picking uses (render::shownPixel), so that every bitmap pixel shows and a
-// click picks the one under it. Returns false where it cannot, leaving the painting to QPainter.
+// click picks the one under it. Returns false where it cannot, leaving the painting to QPainter,
+// which a 16-bit display and a picture of the view need. Both paths, since the painter's alone
+// makes the user wait longer: a drag step of the third slider takes 1.4 times as long through it
+// at scale 1 and 1.7 times at scale 2 (window_bench, offscreen, Qt 6.4).
 bool BitmapView::paintDirectly(QPainter &painter, const QRegion &region)
 {
     QPaintDevice *device = painter.paintEngine()->paintDevice();
@@ -253,58 +226,25 @@ void BitmapView::paintThroughPainter(QPainter &painter)
 // is known: the device pixel the pointer was in, mapped by the mapping the painting used.
 QPoint BitmapView::shownPixelAt(QPointF inWindow) const
 {
-    const qreal ratio = pointerRatio();
     const QRect shown = shownRectInWindow();
     if (shown.isEmpty())
         return {-1, -1};
-    const QPointF at = asPainted(inWindow, ratio);
+    const QPoint device = devicePixelUnder(*this, inWindow, pointerRatio(*this));
     const QSize size = bitmapSize();
-    return {
-        render::shownPixel(devicePixel(at.x(), ratio) - shown.left(), size.width(), shown.width()),
-        render::shownPixel(devicePixel(at.y(), ratio) - shown.top(), size.height(),
-                           shown.height())};
+    return {render::shownPixel(device.x() - shown.left(), size.width(), shown.width()),
+            render::shownPixel(device.y() - shown.top(), size.height(), shown.height())};
 }
 
-// Where a point of the window, in logical pixels, lies in what Qt painted, in logical pixels that
-// `ratio` takes to the device pixels of the window's content. On Wayland Qt 6.8 makes the buffer
-// the surface's logical size times the ratio, rounded, and asks the compositor to show it over the
-// surface (wp_viewporter): 385 logical pixels at 1.25 become 481 device pixels, not 481.25. Mutter
-// draws such a buffer pixel for pixel and gives the pointer relative to the surface, so along the
-// window a logical pixel is the buffer's length over the surface's in device pixels, not the
-// ratio: 0.3 of a device pixel apart at the plane's far edge. Where Qt draws the decorations
-// itself (GNOME has no others), the surface holds them too, and the content starts at the margins
-// times the ratio, each rounded: (3, 30) at 1.25 gives (4, 38) device pixels, not (3.75, 37.5).
-// Elsewhere (X11, Qt's offscreen platform) the window's logical pixels are what was painted.
-QPointF BitmapView::asPainted(QPointF inWindow, qreal ratio) const
+QEvent::Type BitmapView::paintedAtAnotherRatio()
 {
-    const QWindow *handle = window()->windowHandle();
-    if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return inWindow;
-    const QMargins margins = handle->frameMargins();
-    const QSize surface = handle->size().grownBy(margins);
-    const QSize buffer = surface * ratio;
-    if (surface.isEmpty())
-        return inWindow;
-    const auto along = [ratio](qreal at, int margin, int surfaceLength, int bufferLength) {
-        const qreal inBuffer = (at + margin) * bufferLength / surfaceLength;
-        return (inBuffer - qRound(margin * ratio)) / ratio;
-    };
-    return {along(inWindow.x(), margins.left(), surface.width(), buffer.width()),
-            along(inWindow.y(), margins.top(), surface.height(), buffer.height())};
-}
-
-// Where a mouse event happened in the window, as exactly as it is known: a scaled display rounds
-// position() to whole logical pixels, scenePosition() not. An event that came through no window
-// (sent straight to the widget) has a scene position of no use, and its position is exact.
-QPointF BitmapView::positionInWindow(const QMouseEvent &event, QPointF position) const
-{
-    const QPointF fromView = position + QPointF(mapTo(window(), QPoint(0, 0)));
-    const QPointF fromScene = event.scenePosition();
-    return (fromScene - fromView).manhattanLength() <= 1 ? fromScene : fromView;
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 // Keeps the ratio of a paint into the window's backing store, which the user sees and picks from;
-// not that of a paint into a picture of the view (QWidget::grab, QWidget::render).
+// not that of a paint into a picture of the view (QWidget::grab, QWidget::render). A paint at
+// another ratio than the last one or than the window's is the window's to set right, at once,
+// while the buffer is the one painted into.
 void BitmapView::recordPaintedRatio(const QPainter &painter)
 {
     QBackingStore *store = window()->backingStore();
@@ -313,57 +253,12 @@ void BitmapView::recordPaintedRatio(const QPainter &painter)
         !scalesEvenly(toDevice))
         return;
     const qreal ratio = toDevice.m11();
-    const bool stale = !sameRatio(ratio, pointerRatio());
-    if (stale)
-        takeWindowRatio(*store);
-    if (stale || (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio)))
-        repaintWindowLater();
+    if (!sameRatio(ratio, pointerRatio(*this)) ||
+        (m_paintedRatio > 0 && !sameRatio(ratio, m_paintedRatio))) {
+        QEvent notice(paintedAtAnotherRatio());
+        QCoreApplication::sendEvent(window(), &notice);
+    }
     m_paintedRatio = ratio;
-}
-
-// Moved to a screen of another scale with the same device size (two monitors of one model), a
-// window keeps its size in device pixels, and Qt's Wayland backing store (Qt 6.8) takes its next
-// buffer from those it made at the old scale: their images keep the old ratio, and Qt paints the
-// controls in them at it, some in one buffer and some in another. The window then shows parts of
-// the picture at each ratio, and the view picks by the new one from a bitmap laid out at the old
-// one. A bare Qt window does the same. A buffer whose image the view finds at another ratio than
-// the window's is given the window's, for every later paint into it.
-void BitmapView::takeWindowRatio(QBackingStore &store) const
-{
-    QPaintDevice *device = store.paintDevice();
-    if (device && device->devType() == QInternal::Image)
-        static_cast<QImage *>(device)->setDevicePixelRatio(pointerRatio());
-}
-
-// A buffer that Qt made at a screen's scale can come back into use after the window moved to
-// another (one the compositor still held when the backing store dropped the others): given the
-// window's ratio, and the whole window painted again.
-void BitmapView::correctStaleBuffer()
-{
-    QBackingStore *store = window()->backingStore();
-    QPaintDevice *device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image ||
-        sameRatio(static_cast<QImage *>(device)->devicePixelRatio(), pointerRatio()))
-        return;
-    takeWindowRatio(*store);
-    repaintWindowLater();
-}
-
-// After a change of the window's ratio, or a paint at another ratio than the last one or than the
-// window's, the whole window is painted again once the events of the change are done, at the
-// window's ratio. The backing store drops every buffer of another size than the one it is given:
-// resized to another size first, it drops those of the old ratio, and the repaint, which resizes
-// it back, paints into new ones.
-void BitmapView::repaintWindowLater()
-{
-    QMetaObject::invokeMethod(
-        window(),
-        [window = window()] {
-            if (QBackingStore *store = window->backingStore())
-                store->resize(QSize(1, 1));
-            window->update();
-        },
-        Qt::QueuedConnection);
 }
 
 void BitmapView::paintEvent(QPaintEvent *event)
@@ -393,20 +288,20 @@ void BitmapView::mousePressEvent(QMouseEvent *event)
         m_leftPressed = true;
 }
 
-// A release this view does not report goes on to the parent, as over any other control, so that
-// a right release over the plane after a press on the swatch still reaches the plane.
+// Reports a release when it is the left button's after a press on the view, wherever it
+// happened, or another button's over the bitmap. One it does not report goes on to the parent, as
+// over any other control; the client area gives the view the releases over its bitmap that other
+// controls let go by, so that a right release over the plane after a press on the swatch still
+// reaches the plane.
 void BitmapView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!release(*event, event->position()))
+    if (!release(*event))
         event->ignore();
 }
 
-// A release at `position` on the view, whichever widget Qt gave it to. Reports it, and says so,
-// when it is the left button's after a press on the view, wherever it happened, or another
-// button's over the bitmap.
-bool BitmapView::release(const QMouseEvent &event, QPointF position)
+bool BitmapView::release(const QMouseEvent &event)
 {
-    const QPoint at = shownPixelAt(positionInWindow(event, position));
+    const QPoint at = shownPixelAt(exactPositionInWindow(event, *this));
     if (event.button() == Qt::LeftButton) {
         if (!std::exchange(m_leftPressed, false) || blockedByAnotherWindow())
             return false;
@@ -417,30 +312,6 @@ bool BitmapView::release(const QMouseEvent &event, QPointF position)
     return true;
 }
 
-// The parent receives what Qt's rounding of the pointer takes from the view (a press on its last
-// device column at some scales) and every release that another control let go by; the window's
-// own paints show the buffer Qt paints into.
-bool BitmapView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == window() && event->type() == QEvent::Paint)
-        correctStaleBuffer();
-    if (watched != parent())
-        return false;
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPointF position = mouse->position() - QPointF(pos());
-    if (type == QEvent::MouseButtonRelease)
-        return release(*mouse, position);
-    const QPoint at = shownPixelAt(positionInWindow(*mouse, position));
-    if (!isVisible() || !QRect(QPoint(0, 0), bitmapSize()).contains(at))
-        return false;
-    mousePressEvent(mouse);
-    return true;
-}
-
 bool BitmapView::event(QEvent *event)
 {
     switch (event->type()) {
@@ -448,18 +319,6 @@ bool BitmapView::event(QEvent *event)
     case QEvent::Hide:
         m_leftPressed = false;
         break;
-    // A paint of the window's own background shows which buffer Qt paints into, also when the view
-    // is not repainted.
-    case QEvent::Show:
-        window()->installEventFilter(this);
-        break;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    // The window's ratio changed: where its size in device pixels stays, Qt repaints only what
-    // the new logical size uncovers, over the old picture, and the view may not paint at all.
-    case QEvent::DevicePixelRatioChange:
-        repaintWindowLater();
-        break;
-#endif
     default:
         break;
     }

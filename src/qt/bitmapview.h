@@ -2,11 +2,11 @@
 
 #include "render/bitmap.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
 class QAccessibleInterface;
-class QBackingStore;
 
 // Shows a 24-bit bitmap at its top-left corner, exactly at any display scale: every bitmap pixel
 // covers the device pixels that one integer mapping gives it (render::deviceSpan and
@@ -37,6 +37,11 @@ public:
     // Repaints from the bitmap at once.
     void repaintNow();
 
+    // What the view sends its window when it painted into the window's backing store at another
+    // ratio than the window's or than at its last paint: the window is to give the buffer its own
+    // ratio and to be painted again whole (TForm).
+    static QEvent::Type paintedAtAnotherRatio();
+
 signals:
     void released(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pixel);
 
@@ -45,16 +50,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QSize bitmapSize() const;
-    qreal pointerRatio() const;
     qreal paintedRatio() const;
     void recordPaintedRatio(const QPainter &painter);
-    void takeWindowRatio(QBackingStore &store) const;
-    void correctStaleBuffer();
-    void repaintWindowLater();
     void updateShown(const QRect &changed);
     const QImage &enlarged(QSize extent);
     void fillGivenButUnshown(QPainter &painter, const QRect &shown) const;
@@ -63,9 +63,7 @@ private:
     QRect shownRect(QPointF start, qreal ratio) const;
     QRect shownRectInWindow() const;
     QPoint shownPixelAt(QPointF inWindow) const;
-    QPointF asPainted(QPointF inWindow, qreal ratio) const;
-    QPointF positionInWindow(const QMouseEvent &event, QPointF position) const;
-    bool release(const QMouseEvent &event, QPointF position);
+    bool release(const QMouseEvent &event);
     bool blockedByAnotherWindow() const;
 
     const render::Bitmap24 *m_bitmap = nullptr;

@@ -1,16 +1,16 @@
 #include "vcl/application.h"
 
 #include "qt/bitmapview.h"
-#include "qt/errorbox.h"
 #include "qt/failureboundary.h"
-#include "qt/startup.h"
+#include "vcl/errorbox.h"
+#include "vcl/startup.h"
 
 #include <QAccessible>
 #include <stdexcept>
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication(int &argc, char **argv) : m_argc(argc), m_argv(argv)
+TApplication::TApplication(int argc, char **argv) : m_argc(argc), m_argv(argv)
 {
     if (Application)
         throw std::logic_error("TApplication: there is one application object per program");

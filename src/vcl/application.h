@@ -14,8 +14,8 @@ class QWidget;
 class TApplication
 {
 public:
-    // Keeps argc and argv for Initialize(); they must outlive the object, as main's do.
-    TApplication(int &argc, char **argv);
+    // Keeps argc and argv for Initialize(); argv must outlive the object, as main's does.
+    TApplication(int argc, char **argv);
     ~TApplication();
     Q_DISABLE_COPY_MOVE(TApplication)
 
@@ -45,15 +45,14 @@ public:
     // program's exit status.
     int Run();
 
+private:
     // The default handling: the exception's message in a modal error box titled with the program
     // file's name. The box opens without a nested message loop, so the handler that failed is
     // unwound before anything else runs.
     void HandleException(std::exception_ptr exception);
-
-private:
     void adoptForm(std::unique_ptr<QWidget> form);
 
-    int &m_argc;
+    int m_argc;
     char **m_argv;
     std::unique_ptr<QApplication> m_qt;
     // Declared after m_qt so that the forms go before Qt does.
@@ -62,12 +61,3 @@ private:
 
 // The one application object of the program, set while a TApplication exists.
 extern TApplication *Application;
-
-// Creates a form as the application object does, in two phases (constructs it, then Load), without
-// making it the application's form: for windows that a program or a test owns itself.
-template <class Form> std::unique_ptr<Form> NewForm()
-{
-    auto form = std::make_unique<Form>();
-    form->Load();
-    return form;
-}

@@ -12,8 +12,6 @@ public:
     using Bitmap24::Bitmap24;
     explicit TBitmap(render::Bitmap24 bitmap) : Bitmap24(std::move(bitmap)) {}
 
-    int Width() const { return width(); }
-    int Height() const { return height(); }
     std::uint8_t *ScanLine(int row) { return scanLine(row); }
     const std::uint8_t *ScanLine(int row) const { return scanLine(row); }
 };

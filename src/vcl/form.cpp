@@ -1,9 +1,12 @@
 #include "vcl/form.h"
 
-#include "qt/devicebackground.h"
-#include "qt/formfont.h"
-#include "qt/x11windowsize.h"
+#include "qt/bitmapview.h"
+#include "qt/pointer.h"
+#include "vcl/devicebackground.h"
+#include "vcl/formfont.h"
+#include "vcl/x11windowsize.h"
 
+#include <QBackingStore>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -41,9 +44,70 @@ void TForm::Loaded()
     emit Create(this);
 }
 
+// A paint of the window's own background shows which buffer Qt paints into, also when no bitmap
+// view is repainted.
 void TForm::paintEvent(QPaintEvent *event)
 {
+    if (takeWindowRatio())
+        repaintWholeLater();
     paintBackgroundInDevicePixels(*this, *event);
+}
+
+bool TForm::event(QEvent *event)
+{
+    if (event->type() == BitmapView::paintedAtAnotherRatio()) {
+        takeWindowRatio();
+        repaintWholeLater();
+        return true;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Where the window's size in device pixels stays, Qt repaints only what the new logical size
+    // uncovers, over the old picture, and the bitmap views may not paint at all.
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        repaintWholeLater();
+#endif
+    return QWidget::event(event);
+}
+
+// Moved to a screen of another scale with the same device size (two monitors of one model), a
+// window keeps its size in device pixels, and Qt's Wayland backing store (Qt 6.8) takes its next
+// buffer from those it made at the old scale, or one the compositor still held when the backing
+// store dropped the others: their images keep the old ratio, and Qt paints the controls in them
+// at it, some in one buffer and some in another. The window then shows parts of the picture at
+// each ratio, and the plane picks by the new one from a bitmap laid out at the old one. A bare Qt
+// window does the same. The buffer Qt paints into, found at another ratio than the window's, is
+// given the window's, for every later paint into it; says whether it had another.
+bool TForm::takeWindowRatio()
+{
+    QBackingStore *store = backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto &image = *static_cast<QImage *>(device);
+    if (sameRatio(image.devicePixelRatio(), pointerRatio(*this)))
+        return false;
+    image.setDevicePixelRatio(pointerRatio(*this));
+    return true;
+}
+
+// After a change of the window's ratio, or a paint at another ratio than the last one or than the
+// window's, the whole window is painted again once the events of the change are done, at the
+// window's ratio. The backing store drops every buffer of another size than the one it is given:
+// resized to another size first, it drops those of the old ratio, and the repaint, which resizes
+// it back, paints into new ones.
+void TForm::repaintWholeLater()
+{
+    if (std::exchange(m_wholeRepaintQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_wholeRepaintQueued = false;
+            if (QBackingStore *store = backingStore())
+                store->resize(QSize(1, 1));
+            update();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::showEvent(QShowEvent *event)

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // A top-level window whose controls stand at fixed places in a scrollable client area, in the
-// button-face colour and the form's font (qt/formfont.h). A window larger than its screen's
+// button-face colour and the form's font (vcl/formfont.h). A window larger than its screen's
 // available area opens fitted to it, with scroll bars over the controls.
 class TForm : public QWidget
 {
@@ -28,14 +28,18 @@ protected:
     // the controls are created from the description and their events connected: lets the client
     // area scroll over the controls, then fires OnCreate.
     void Loaded();
-    // Every device pixel of the background, out to the window's edge (qt/devicebackground.h).
+    // Every device pixel of the background, out to the window's edge (vcl/devicebackground.h).
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool takeWindowRatio();
+    void repaintWholeLater();
     void fitScrollAreaToControls();
     void fitToScreen();
 
     bool m_shownOnce = false;
+    bool m_wholeRepaintQueued = false;
 };

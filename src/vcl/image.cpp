@@ -3,46 +3,27 @@
 #include "render/bmp.h"
 
 #include <QFile>
-#include <QImageReader>
 #include <stdexcept>
 
 namespace {
 
-TBitmap toBitmap(const QImage &picture)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    TBitmap bitmap(rgb.width(), rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *source = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        std::uint8_t *row = bitmap.ScanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            row[3 * x] = static_cast<std::uint8_t>(qBlue(source[x]));
-            row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
-            row[3 * x + 2] = static_cast<std::uint8_t>(qRed(source[x]));
-        }
-    }
-    return bitmap;
-}
-
+// An uncompressed resource or a file maps without a copy, and a 24-bit BMP holds its pixels as the
+// bitmap does: they are copied row by row. The form's pictures are all stored so.
 TBitmap readPicture(const QString &source)
 {
-    // An uncompressed resource or a file maps without a copy. A 24-bit BMP holds its pixels as
-    // the bitmap does, so they are copied row by row, where decoding through QImage would convert
-    // every pixel twice; any other picture goes to Qt's reader.
     QFile file(source);
-    if (file.open(QIODevice::ReadOnly))
-        if (const uchar *bytes = file.map(0, file.size()))
-            try {
-                return TBitmap(render::readBmp({bytes, static_cast<std::size_t>(file.size())}));
-            } catch (const std::invalid_argument &) {
-                // Not the stored pictures' format: Qt's reader knows the others.
-            }
-    QImageReader reader(source);
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Cannot read the picture " + source.toStdString() + ": " +
-                                 reader.errorString().toStdString());
-    return toBitmap(picture);
+                                 file.errorString().toStdString());
+    const uchar *bytes = file.map(0, file.size());
+    if (!bytes)
+        throw std::runtime_error("Cannot map the picture " + source.toStdString());
+    try {
+        return TBitmap(render::readBmp({bytes, static_cast<std::size_t>(file.size())}));
+    } catch (const std::invalid_argument &wrong) {
+        throw std::runtime_error("Cannot read the picture " + source.toStdString() + ": " +
+                                 wrong.what());
+    }
 }
 
 TMouseButton mouseButton(Qt::MouseButton button)

@@ -1,9 +1,13 @@
 #include "vcl/radiobutton.h"
 
-#include "qt/indicatorstyle.h"
+#include "qt/sharedstyle.h"
 #include "vcl/clientarea.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -21,13 +25,25 @@ int verticalKey(int key)
     }
 }
 
+bool indicatorFits(const QRadioButton &button, const QStyle &style)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    return button.rect().contains(
+        style.subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button));
+}
+
+QStyle *makeFusion()
+{
+    return QStyleFactory::create(QStringLiteral("Fusion"));
+}
+
 } // namespace
 
 TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     connect(this, &QAbstractButton::toggled, this, &TRadioButton::checkedChanged);
-    new IndicatorStyle(*this);
 }
 
 void TRadioButton::setCaption(const QString &caption)
@@ -36,12 +52,40 @@ void TRadioButton::setCaption(const QString &caption)
     TClientArea::textSet(*this);
 }
 
-// A new style leaves its own room for the caption beside the indicator.
+// The style is chosen before Qt polishes the button, so that the style it draws with is the one
+// that polishes it.
+bool TRadioButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        followApplicationStyle();
+    return QRadioButton::event(event);
+}
+
+// Qt tells a button that draws in a style of its own nothing when the desktop's style changes;
+// the client area passes that on (vcl/clientarea.h). A change of the button's own style comes here
+// too, and then finds nothing more to change. A new style leaves its own room for the caption
+// beside the indicator, which the button's group is fitted to again.
 void TRadioButton::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::StyleChange)
+        followApplicationStyle();
     QRadioButton::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
         TClientArea::styleChanged(*this);
+}
+
+// The desktop's style, or Fusion where the desktop's indicator does not fit the button.
+void TRadioButton::followApplicationStyle()
+{
+    if (indicatorFits(*this, *QApplication::style())) {
+        if (style() != QApplication::style())
+            setStyle(nullptr);
+        return;
+    }
+    if (!m_fittingStyle)
+        m_fittingStyle = sharedStyle<makeFusion>();
+    if (style() != m_fittingStyle.get())
+        setStyle(m_fittingStyle.get());
 }
 
 void TRadioButton::keyPressEvent(QKeyEvent *event)

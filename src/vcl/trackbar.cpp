@@ -1,7 +1,7 @@
 #include "vcl/trackbar.h"
 
-#include "qt/edgepresses.h"
-#include "qt/trackbarstyle.h"
+#include "qt/sharedstyle.h"
+#include "vcl/trackbarstyle.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,6 +33,11 @@ std::optional<QAbstractSlider::SliderAction> keyAction(int key)
     }
 }
 
+QStyle *makeTrackBarStyle()
+{
+    return new TrackBarStyle;
+}
+
 } // namespace
 
 TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
@@ -44,9 +49,8 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     // Every change of the value, also one that a screen reader makes through the slider's
     // accessible interface, reaches the handler, so the window never shows a value it ignored.
     connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
-    m_style = std::make_unique<TrackBarStyle>();
+    m_style = sharedStyle<makeTrackBarStyle>();
     setStyle(m_style.get());
-    new EdgePresses(*this);
 }
 
 // OnChange runs from here, after the value is set, and not from inside QSlider::setValue: a
@@ -95,7 +99,9 @@ void TTrackBar::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    QSlider::mousePressEvent(event);
+    QMouseEvent onTrack = onTheControl(*event);
+    QSlider::mousePressEvent(&onTrack);
+    event->setAccepted(onTrack.isAccepted());
 }
 
 void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
@@ -104,7 +110,20 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    QSlider::mouseReleaseEvent(event);
+    QMouseEvent onTrack = onTheControl(*event);
+    QSlider::mouseReleaseEvent(&onTrack);
+    event->setAccepted(onTrack.isAccepted());
+}
+
+// A press on the control's last device row or column, which the client area hands on from where
+// Qt's rounding of the pointer put it, lies a fraction of a pixel past the control's edge; QSlider
+// rounds it to the pixel beyond, outside its track. It is taken at the edge.
+QMouseEvent TTrackBar::onTheControl(const QMouseEvent &event) const
+{
+    const QPointF position(std::clamp(event.position().x(), 0.0, qreal(width() - 1)),
+                           std::clamp(event.position().y(), 0.0, qreal(height() - 1)));
+    return QMouseEvent(event.type(), position, event.scenePosition(), event.globalPosition(),
+                       event.button(), event.buttons(), event.modifiers(), event.pointingDevice());
 }
 
 void TTrackBar::setOrientationTopDown(Qt::Orientation orientation)

@@ -2,6 +2,7 @@
 
 #include "vcl/types.h"
 
+#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
 #include <memory>
@@ -23,14 +24,14 @@
 // across it, moves the thumb a page towards the click, in every style. Presses and releases of the
 // other buttons go on to the window, as over a label (some styles would make the middle button
 // jump the thumb). A press on the control's last device row or column, which Qt's rounding of the
-// pointer gives the parent at some display scales, is the control's too (qt/edgepresses.h).
+// pointer gives the parent at some display scales, is the control's too (vcl/clientarea.h).
 //
 // It moves its thumb one pixel for every step: the thumb is as long as the track is longer than
 // the range, so that at the minimum it stands at the track's start and at the maximum at its end,
 // and its centre at position v stands v pixels from where it stood at the minimum. It draws in
 // Fusion, in the desktop's colours: the desktop's own styles cut their thumbs in the 15 pixels the
 // form gives a track bar (Adwaita's round thumb is 24 pixels across; Windows draws its thumb's
-// edge half a device pixel outside the control at a display scale of 1.5; qt/trackbarstyle.h).
+// edge half a device pixel outside the control at a display scale of 1.5; vcl/trackbarstyle.h).
 class TTrackBar : public QSlider
 {
     Q_OBJECT
@@ -55,9 +56,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QMouseEvent onTheControl(const QMouseEvent &event) const;
     void takeUserStep();
     void fireChange();
 
     bool m_assigningPosition = false;
-    std::unique_ptr<QStyle> m_style;
+    // The style every track bar draws with (vcl/trackbarstyle.h).
+    std::shared_ptr<QStyle> m_style;
 };

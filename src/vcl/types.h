@@ -11,7 +11,6 @@ using TObject = QObject;
 // A colour value 0x00BBGGRR, red in the lowest byte.
 using TColor = render::ColorValue;
 
-inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
 using TRect = render::Rect;

@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "oracle.h"
+#include "loaded_form.h"
 #include "qt_warnings.h"
 #include "test_main.h"
 #include "vcl/application.h"
@@ -90,7 +91,7 @@ private slots:
 
 void DoubleClickTest::doubleClickPicksThePixelUnderThePointer()
 {
-    const auto form = NewForm<TForm1>();
+    const auto form = loadedForm<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     Plane plane(*form);
@@ -108,7 +109,7 @@ void DoubleClickTest::doubleClickPicksThePixelUnderThePointer()
 // nearest edge, as a drag from a single press does.
 void DoubleClickTest::secondPressOfADoubleClickStartsAPickLikeAnyPress()
 {
-    const auto form = NewForm<TForm1>();
+    const auto form = loadedForm<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     Plane plane(*form);

@@ -13,6 +13,7 @@
 
 #include "Unit1.h"
 #include "oracle.h"
+#include "loaded_form.h"
 #include "qt_warnings.h"
 #include "test_seed.h"
 #include "vcl/application.h"
@@ -85,7 +86,7 @@ long peakRssKiB()
 // The one place that makes the window, as the program does, and shows it.
 std::unique_ptr<TForm1> shownWindow()
 {
-    std::unique_ptr<TForm1> form = NewForm<TForm1>();
+    std::unique_ptr<TForm1> form = loadedForm<TForm1>();
     form->show();
     QApplication::processEvents();
     return form;

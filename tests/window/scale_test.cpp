@@ -13,6 +13,7 @@
 
 #include "Unit1.h"
 #include "oracle.h"
+#include "loaded_form.h"
 #include "qt_warnings.h"
 #include "test_main.h"
 #include "test_seed.h"
@@ -95,7 +96,7 @@ private:
 void ScaleTest::init()
 {
     qtwarnings::failTestOnUnexpected();
-    m_form = NewForm<TForm1>();
+    m_form = loadedForm<TForm1>();
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "oracle.h"
+#include "loaded_form.h"
 #include "qt_warnings.h"
 #include "test_main.h"
 #include "test_seed.h"
@@ -41,7 +42,7 @@ void ScreenMoveTest::init()
 {
     qtwarnings::failTestOnUnexpected();
     QCOMPARE(QGuiApplication::screens().size(), 2);
-    m_form = NewForm<TForm1>();
+    m_form = loadedForm<TForm1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }

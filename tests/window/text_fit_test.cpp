@@ -130,7 +130,7 @@ void TextFitTest::colourTextIsAsTallAsTheHexLabelsAndWhole()
 {
     QFETCH(QString, text);
     const StyleInUse inUse("Fusion");
-    const auto form = NewForm<TForm1>();
+    const auto form = loadedForm<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     TEdit *field = form->Edit1;

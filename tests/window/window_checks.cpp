@@ -62,11 +62,11 @@ Colour pixelOf(const TBitmap &bitmap, int x, int y)
 QString bitmapDisagreement(const ExpectedImage &expected)
 {
     const TBitmap &bitmap = expected.control->Bitmap();
-    if (bitmap.Width() != expected.width || bitmap.Height() != expected.height)
+    if (bitmap.width() != expected.width || bitmap.height() != expected.height)
         return QStringLiteral("%1 is %2 x %3, not %4 x %5")
             .arg(expected.control->objectName())
-            .arg(bitmap.Width())
-            .arg(bitmap.Height())
+            .arg(bitmap.width())
+            .arg(bitmap.height())
             .arg(expected.width)
             .arg(expected.height);
     for (int y = 0; y < expected.height; ++y) {

@@ -5,6 +5,7 @@
 // fail, and the application started as the program starts it.
 
 #include "Unit1.h"
+#include "loaded_form.h"
 #include "qt_warnings.h"
 #include "test_main.h"
 #include "vcl/application.h"
@@ -57,7 +58,7 @@ private:
 
 template <class Form = TForm1> std::unique_ptr<Form> shownForm()
 {
-    auto form = NewForm<Form>();
+    auto form = loadedForm<Form>();
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))

@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -212,7 +213,7 @@ void PickTest::cancelledPressPicksNothing_data()
 {
     QTest::addColumn<QString>("cancel");
     QTest::newRow("window deactivated") << "deactivate";
-    QTest::newRow("error box opened") << "box";
+    QTest::newRow("modal box opened") << "box";
     QTest::newRow("popup opened") << "popup";
     QTest::newRow("plane hidden") << "hide";
 }
@@ -228,7 +229,11 @@ void PickTest::cancelledPressPicksNothing()
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(form.get(), &deactivate);
     } else if (cancel == "box") {
-        Application->HandleException(std::make_exception_ptr(std::runtime_error("boom")));
+        auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("quor"),
+                                    QStringLiteral("boom."), QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->open();
     } else if (cancel == "popup") {
         auto *menu = new QMenu(form.get());
         menu->setAttribute(Qt::WA_DeleteOnClose);

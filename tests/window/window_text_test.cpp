@@ -31,7 +31,7 @@ public:
         // The program adds its fonts when it makes its first form: one made here first, so that
         // they are there to withdraw when this row is the first to make a form.
         [[maybe_unused]] static const bool fontsAdded = [] {
-            return NewForm<TForm1>() != nullptr;
+            return loadedForm<TForm1>() != nullptr;
         }();
         if (m_withdrawn)
             QFontDatabase::removeAllApplicationFonts();
@@ -635,7 +635,7 @@ void TextTest::labelsStandInTheFormsLines()
 // same font, margins and text, laid out as the window is shown, before anything is painted.
 void TextTest::labelsTakeTheirCaptionsSizeBeforeTheFirstPaint()
 {
-    const auto form = NewForm<TForm1>();
+    const auto form = loadedForm<TForm1>();
     form->show();
     for (const TLabel *label : form->findChildren<TLabel *>()) {
         QLabel plain(label->Caption());

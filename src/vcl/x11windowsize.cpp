@@ -1,4 +1,4 @@
-#include "qt/x11windowsize.h"
+#include "vcl/x11windowsize.h"
 
 #include <QGuiApplication>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "qt/formfont.h"
+#include "vcl/formfont.h"
 
 #include <QFile>
 #include <QFontDatabase>

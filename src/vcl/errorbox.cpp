@@ -1,4 +1,4 @@
-#include "qt/errorbox.h"
+#include "vcl/errorbox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

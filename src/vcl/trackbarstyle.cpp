@@ -1,4 +1,4 @@
-#include "qt/trackbarstyle.h"
+#include "vcl/trackbarstyle.h"
 
 #include <QLibraryInfo>
 #include <QPainter>

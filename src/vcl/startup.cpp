@@ -1,4 +1,4 @@
-#include "qt/startup.h"
+#include "vcl/startup.h"
 
 #include <QGuiApplication>
 #include <QList>

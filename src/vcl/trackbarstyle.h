@@ -3,7 +3,9 @@
 #include <QProxyStyle>
 
 // Fusion's slider with the classic track bar's geometry and clicks: a thumb that moves one pixel
-// per step, and a left click anywhere beside the thumb that pages.
+// per step, and a left click anywhere beside the thumb that pages. TTrackBar's own part: every
+// track bar draws with one instance of it (qt/sharedstyle.h), which owns its Fusion, as a proxy
+// style owns its base.
 class TrackBarStyle : public QProxyStyle
 {
 public:

@@ -1,4 +1,4 @@
-#include "qt/devicebackground.h"
+#include "vcl/devicebackground.h"
 
 #include <QPaintEngine>
 #include <QPaintEvent>
