@@ -19,13 +19,24 @@ int devicePixel(qreal position, qreal ratio)
     return int(std::floor(position * ratio + tolerance));
 }
 
+// Whether the compositor gives the pointer relative to the surface over which it stretches Qt's
+// buffer, so that along the window a logical pixel is the buffer's length over the surface's in
+// device pixels: Mutter does. KWin, as Qt itself assumes, gives it so that a logical pixel is the
+// ratio's device pixels. The protocol tells a client neither, only the desktop its session runs
+// (XDG_CURRENT_DESKTOP, a list such as "ubuntu:GNOME").
+bool pointerFollowsTheBuffer()
+{
+    static const bool gnome =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QLatin1String("GNOME"));
+    return gnome;
+}
+
 // Where a point of the window, in logical pixels, lies in what Qt painted, in logical pixels that
 // `ratio` takes to the device pixels of the window's content. On Wayland Qt 6.8 makes the buffer
 // the surface's logical size times the ratio, rounded, and asks the compositor to show it over the
 // surface (wp_viewporter): 385 logical pixels at 1.25 become 481 device pixels, not 481.25. Mutter
-// draws such a buffer pixel for pixel and gives the pointer relative to the surface, so along the
-// window a logical pixel is the buffer's length over the surface's in device pixels, not the
-// ratio: 0.3 of a device pixel apart at the plane's far edge. Where Qt draws the decorations
+// draws such a buffer pixel for pixel and maps the pointer by the buffer's length (above): 0.3 of
+// a device pixel apart from the ratio at the plane's far edge. Where Qt draws the decorations
 // itself (GNOME has no others), the surface holds them too, and the content starts at the margins
 // times the ratio, each rounded: (3, 30) at 1.25 gives (4, 38) device pixels, not (3.75, 37.5).
 // Elsewhere (X11, Qt's offscreen platform) the window's logical pixels are what was painted.
@@ -40,8 +51,9 @@ QPointF asPainted(const QWidget &widget, QPointF inWindow, qreal ratio)
     if (surface.isEmpty())
         return inWindow;
     const auto along = [ratio](qreal at, int margin, int surfaceLength, int bufferLength) {
-        const qreal inBuffer = (at + margin) * bufferLength / surfaceLength;
-        return (inBuffer - qRound(margin * ratio)) / ratio;
+        const qreal perLogicalPixel =
+            pointerFollowsTheBuffer() ? qreal(bufferLength) / surfaceLength : ratio;
+        return ((at + margin) * perLogicalPixel - qRound(margin * ratio)) / ratio;
     };
     return {along(inWindow.x(), margins.left(), surface.width(), buffer.width()),
             along(inWindow.y(), margins.top(), surface.height(), buffer.height())};

@@ -102,6 +102,8 @@ public:
         m_env.set("HOME", (path() / "home").string());
         m_env.set("XDG_RUNTIME_DIR", (path() / "runtime").string());
         m_env.set("XDG_CONFIG_HOME", (path() / "config").string());
+        // As Plasma's session names its desktop to the programs it starts.
+        m_env.set("XDG_CURRENT_DESKTOP", "KDE");
         m_env.set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
         // kscreen-doctor talks to KWin itself rather than through a back end started on the bus;
         // the back end's name in libkscreen's own case, which it compares as is.

@@ -87,6 +87,8 @@ public:
         m_env.set("HOME", (path() / "home").string());
         m_env.set("XDG_RUNTIME_DIR", (path() / "runtime").string());
         m_env.set("XDG_CONFIG_HOME", (path() / "config").string());
+        // As GNOME's session names its desktop to the programs it starts.
+        m_env.set("XDG_CURRENT_DESKTOP", "GNOME");
         m_env.set("GSETTINGS_BACKEND", "keyfile");
         const fs::path bus = path() / "runtime" / "bus";
         m_env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string());
