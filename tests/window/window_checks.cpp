@@ -15,6 +15,12 @@
 #include <functional>
 #include <vector>
 
+oracle::Colour bitmapPixel(const TBitmap &bitmap, int x, int y)
+{
+    const std::uint8_t *pixel = bitmap.ScanLine(y) + 3 * x;
+    return {pixel[2], pixel[1], pixel[0]};
+}
+
 namespace {
 
 using oracle::Colour;
@@ -53,12 +59,6 @@ std::vector<ExpectedImage> expectedImages(const TForm1 &form, const WindowState 
     };
 }
 
-Colour pixelOf(const TBitmap &bitmap, int x, int y)
-{
-    const std::uint8_t *pixel = bitmap.ScanLine(y) + 3 * x;
-    return {pixel[2], pixel[1], pixel[0]};
-}
-
 QString bitmapDisagreement(const ExpectedImage &expected)
 {
     const TBitmap &bitmap = expected.control->Bitmap();
@@ -72,7 +72,7 @@ QString bitmapDisagreement(const ExpectedImage &expected)
     for (int y = 0; y < expected.height; ++y) {
         for (int x = 0; x < expected.width; ++x) {
             const Colour want = expected.picture(x, y);
-            const Colour got = pixelOf(bitmap, x, y);
+            const Colour got = bitmapPixel(bitmap, x, y);
             if (got != want)
                 return QStringLiteral("%1 pixel %2, %3 is %4, expected %5")
                     .arg(expected.control->objectName())

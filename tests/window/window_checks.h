@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Unit1.h"
+#include "oracle.h"
 
 #include <QEvent>
 #include <random>
@@ -21,6 +22,10 @@ struct WindowState
 };
 
 QString describe(const WindowState &state);
+
+// Pixel (x, y) of a control's bitmap, read from its bytes (blue, green, red, as the control
+// stores them), through no code of the program's.
+oracle::Colour bitmapPixel(const TBitmap &bitmap, int x, int y);
 
 // The state that the window's controls hold: the mode that the checked button's caption names.
 WindowState stateOfControls(const TForm1 &form);

@@ -81,7 +81,7 @@ void ModeTest::switchingModeKeepsThePick()
     QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
 
     QVERIFY(form->RadioButton3->Checked());
-    QCOMPARE(render::pixelAt(form->Image1->Bitmap(), 10, 20), (render::Rgb{20, 200, 10}));
+    QCOMPARE(bitmapPixel(form->Image1->Bitmap(), 10, 20), (oracle::Colour{20, 200, 10}));
     QCOMPARE(readoutTexts(*form), (QStringList{"20", "200", "10", "14", "C8", "0A", "#14C80A"}));
     QCOMPARE(QPoint(lineX, lineY), QPoint(10, 20));
     QCOMPARE(form->TrackBar3->Position(), 200);

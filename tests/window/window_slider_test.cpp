@@ -251,7 +251,7 @@ void SliderTest::draggingTheThirdSliderRefillsThePlaneAtEveryStep()
     QVERIFY2(positions.size() > 10, "the drag came in steps");
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
     QCOMPARE(positions.back(), 255);
-    QCOMPARE(render::pixelAt(form->Image1->Bitmap(), 128, 128).blue, 255);
+    QCOMPARE(bitmapPixel(form->Image1->Bitmap(), 128, 128).blue, 255);
     QVERIFY(form->Image3->Bitmap() == barsBefore[0]);
     QVERIFY(form->Image6->Bitmap() == barsBefore[1]);
     CHECK_AGREEMENT(*form);

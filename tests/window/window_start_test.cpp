@@ -2,24 +2,29 @@
 // what the command line cannot change.
 
 #include "oracle.h"
-#include "render/bmp.h"
 #include "window_fixture.h"
 
-#include <QFile>
-#include <span>
+#include <QImage>
+#include <functional>
 
 namespace {
 
-// A stored picture's file, read through the rendering library's reader, which its own table
-// holds against bytes written out by hand.
-render::Bitmap24 storedPicture(const QString &name)
+using PixelAt = std::function<oracle::Colour(int x, int y)>;
+
+// The first pixel of a picture of the given size that is not the expected one, described; empty
+// when every pixel is.
+QString firstWrongPixel(QSize size, const PixelAt &shown, const PixelAt &expected)
 {
-    QFile file(":/pictures/" + name + ".bmp");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return render::readBmp(
-        std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()), bytes.size()));
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (shown(x, y) != expected(x, y))
+                return QStringLiteral("pixel (%1, %2) is %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(oracle::describe(shown(x, y)), oracle::describe(expected(x, y)));
+        }
+    }
+    return {};
 }
 
 // What the window shows at start (mode 1, third slider at 0) in a stored picture's pixel: the
@@ -108,27 +113,29 @@ void StartTest::storedPicturesAreWhatStartRenders()
 {
     QFETCH(int, image);
     QFETCH(QSize, size);
-    const QString name = "Image" + QString::number(image);
+    const QString path = ":/pictures/Image" + QString::number(image) + ".bmp";
 
-    const render::Bitmap24 stored = storedPicture(name);
-    QCOMPARE(QSize(stored.width(), stored.height()), size);
-    for (int y = 0; y < size.height(); ++y) {
-        const std::uint8_t *row = stored.scanLine(y);
-        for (int x = 0; x < size.width(); ++x) {
-            const oracle::Colour shown{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-            const oracle::Colour expected = expectedPixel(image, x, y);
-            if (shown != expected)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, not %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(oracle::describe(shown), oracle::describe(expected))));
-        }
-    }
+    // Read by Qt's own BMP decoder, which shares no code with the program's reader.
+    const QImage stored(path, "BMP");
+    QVERIFY2(!stored.isNull(), qPrintable(path + " is no BMP that Qt can read"));
+    QCOMPARE(stored.size(), size);
+    const PixelAt storedPixel = [&](int x, int y) {
+        const QRgb pixel = stored.pixel(x, y);
+        return oracle::Colour{qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    };
+    const PixelAt expected = [&](int x, int y) { return expectedPixel(image, x, y); };
+    const QString wrongInFile = firstWrongPixel(size, storedPixel, expected);
+    QVERIFY2(wrongInFile.isEmpty(), qPrintable(path + ": " + wrongInFile));
 
     // The start draws over every stored picture, so an image control is given one alone.
     TImage control;
-    control.setPicture(":/pictures/" + name + ".bmp");
-    QVERIFY(control.Bitmap() == stored);
+    control.setPicture(path);
+    const TBitmap &loaded = control.Bitmap();
+    QCOMPARE(QSize(loaded.width(), loaded.height()), size);
+    const PixelAt loadedPixel = [&](int x, int y) { return bitmapPixel(loaded, x, y); };
+    const QString wrongInControl = firstWrongPixel(size, loadedPixel, storedPixel);
+    QVERIFY2(wrongInControl.isEmpty(),
+             qPrintable("the control loaded from " + path + ": " + wrongInControl));
 }
 
 // main gives the application object "-reverse"; Qt must not see it.
