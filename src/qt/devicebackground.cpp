@@ -26,6 +26,19 @@ void fillPastTheEdge(const QPainter &painter, QRect whole, QRect asked, QRgb col
                 store.setPixel(x, y, colour);
 }
 
+// Fills what Qt gives the painter's widget in device pixels; returns whether it gave any (none
+// where the widget is painted outside its window's backing store, as a grab paints it).
+bool fillGivenDevicePixels(QPainter &painter, const QBrush &background)
+{
+    const QRegion given = painter.paintEngine()->systemClip();
+    if (given.isEmpty())
+        return false;
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    for (const QRect &area : given)
+        painter.fillRect(area, background);
+    return true;
+}
+
 } // namespace
 
 void paintBackgroundInDevicePixels(QWidget &window, const QPaintEvent &event)
@@ -34,16 +47,23 @@ void paintBackgroundInDevicePixels(QWidget &window, const QPaintEvent &event)
     if (!painter.isActive())
         return;
     const QBrush background = window.palette().brush(window.backgroundRole());
-    const QRegion given = painter.paintEngine()->systemClip();
-    if (given.isEmpty()) {
+    const QTransform toDevice = painter.deviceTransform();
+    if (!fillGivenDevicePixels(painter, background)) {
         painter.fillRect(event.rect(), background);
         return;
     }
-    const QTransform toDevice = painter.deviceTransform();
-    painter.setWorldTransform(toDevice.inverted());
-    for (const QRect &area : given)
-        painter.fillRect(area, background);
     fillPastTheEdge(painter, toDevice.mapRect(window.rect()),
                     toDevice.mapRect(QRectF(event.rect())).toAlignedRect(),
                     background.color().rgb());
+}
+
+void paintWindowBackgroundBeneath(QWidget &control, const QPaintEvent &event)
+{
+    QPainter painter(&control);
+    if (!painter.isActive())
+        return;
+    const QWidget &window = *control.window();
+    const QBrush background = window.palette().brush(window.backgroundRole());
+    if (!fillGivenDevicePixels(painter, background))
+        painter.fillRect(event.rect(), background);
 }
