@@ -140,9 +140,13 @@ void copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff
     std::uint8_t *target = to;
     int done = 0; // the pixels of each row the sixteen-pixel blocks of AVX2 converted
 #ifdef QUOR_RGB32_AVX2
-    if (__builtin_cpu_supports("avx2"))
-        done = copyBlocksAvx2(source, from.stride(), target, toStride, area.bottom - area.top,
-                              std::min(width / 16, groupEnd / 48));
+    if (const int blocks = std::min(width / 16, groupEnd / 48);
+        blocks > 0 && __builtin_cpu_supports("avx2")) {
+        done =
+            copyBlocksAvx2(source, from.stride(), target, toStride, area.bottom - area.top, blocks);
+        if (done == width)
+            return;
+    }
 #endif
     for (int y = area.top; y < area.bottom; ++y, source += from.stride(), target += toStride) {
         int x = done;
