@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +41,42 @@ bool fillGivenDevicePixels(QPainter &painter, const QBrush &background)
     return true;
 }
 
+// The same for a backing store of 32-bit pixels and a plain opaque colour, without a painter:
+// the words a painter's fill writes there, written straight, where opening a painter for it
+// costs more than the fill itself.
+bool fillGivenDevicePixelsOf(QPaintDevice *device, const QBrush &background)
+{
+    if (!device || device->devType() != QInternal::Image ||
+        background.style() != Qt::SolidPattern || background.color().alpha() != 255)
+        return false;
+    auto &store = *static_cast<QImage *>(device);
+    switch (store.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return false;
+    }
+    const QPaintEngine *engine = store.paintEngine();
+    const QRegion given = engine ? engine->systemClip() & store.rect() : QRegion();
+    if (given.isEmpty())
+        return false;
+    const QRgb word = background.color().rgb();
+    uchar *const pixels = store.bits();
+    const qsizetype stride = store.bytesPerLine();
+    // One row filled and copied to the others: the areas are narrow, and a copy of a row costs
+    // less than a fill of it.
+    for (const QRect &area : given) {
+        uchar *const first = pixels + area.top() * stride + area.left() * sizeof(QRgb);
+        const std::size_t rowBytes = area.width() * sizeof(QRgb);
+        std::fill_n(reinterpret_cast<QRgb *>(first), area.width(), word);
+        for (int y = 1; y < area.height(); ++y)
+            std::memcpy(first + y * stride, first, rowBytes);
+    }
+    return true;
+}
+
 } // namespace
 
 void paintBackgroundInDevicePixels(QWidget &window, const QPaintEvent &event)
@@ -57,13 +95,16 @@ void paintBackgroundInDevicePixels(QWidget &window, const QPaintEvent &event)
                     background.color().rgb());
 }
 
-void paintWindowBackgroundBeneath(QWidget &control, const QPaintEvent &event)
+void paintWindowBackgroundBeneath(QWidget &control, const QPaintEvent &event,
+                                  QPaintDevice *redirectedTo)
 {
+    const QWidget &window = *control.window();
+    const QBrush background = window.palette().brush(window.backgroundRole());
+    if (fillGivenDevicePixelsOf(redirectedTo, background))
+        return;
     QPainter painter(&control);
     if (!painter.isActive())
         return;
-    const QWidget &window = *control.window();
-    const QBrush background = window.palette().brush(window.backgroundRole());
     if (!fillGivenDevicePixels(painter, background))
         painter.fillRect(event.rect(), background);
 }

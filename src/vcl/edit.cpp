@@ -33,7 +33,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 
 void TEdit::paintEvent(QPaintEvent *event)
 {
-    paintWindowBackgroundBeneath(*this, *event);
+    paintWindowBackgroundBeneath(*this, *event, redirected(nullptr));
     QLineEdit::paintEvent(event);
 }
 

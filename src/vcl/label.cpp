@@ -16,7 +16,7 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 
 void TLabel::paintEvent(QPaintEvent *event)
 {
-    paintWindowBackgroundBeneath(*this, *event);
+    paintWindowBackgroundBeneath(*this, *event, redirected(nullptr));
     QLabel::paintEvent(event);
 }
 
