@@ -1,5 +1,6 @@
 #include "vcl/trackbar.h"
 
+#include "qt/devicebackground.h"
 #include "qt/edgepresses.h"
 #include "qt/trackbarstyle.h"
 
@@ -47,6 +48,30 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     m_style = std::make_unique<TrackBarStyle>();
     setStyle(m_style.get());
     new EdgePresses(*this);
+}
+
+// The slider paints the form's background beneath it itself, so that a move repaints the slider
+// alone and not the form and the widgets between. Fusion's polish makes a slider show its
+// parent's background (Qt 6.4), so it is made opaque after each polish.
+bool TTrackBar::event(QEvent *event)
+{
+    const bool handled = QSlider::event(event);
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
+void TTrackBar::changeEvent(QEvent *event)
+{
+    QSlider::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTrackBar::paintEvent(QPaintEvent *event)
+{
+    paintWindowBackgroundBeneath(*this, *event, redirected(nullptr));
+    QSlider::paintEvent(event);
 }
 
 // OnChange runs from here, after the value is set, and not from inside QSlider::setValue: a
