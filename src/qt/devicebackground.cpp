@@ -86,7 +86,8 @@ void paintBackgroundInDevicePixels(QWidget &window, const QPaintEvent &event)
         return;
     const QBrush background = window.palette().brush(window.backgroundRole());
     const QTransform toDevice = painter.deviceTransform();
-    if (!fillGivenDevicePixels(painter, background)) {
+    if (!fillGivenDevicePixelsOf(painter.paintEngine()->paintDevice(), background) &&
+        !fillGivenDevicePixels(painter, background)) {
         painter.fillRect(event.rect(), background);
         return;
     }
