@@ -6,7 +6,8 @@
 #   scripts/callgrind.sh [steps] [window_bench]
 #
 # steps: drag steps counted (default 20); window_bench: the benchmark program, from the
-# repository's root (default the release build's). Needs valgrind. Only the steps are counted, not the start-up or the steps
+# repository's root (default the release build's). KEEP_CALLGRIND=FILE keeps callgrind's output
+# there, for callgrind_annotate --inclusive=yes. Needs valgrind. Only the steps are counted, not the start-up or the steps
 # that warm the font caches first (window_bench --drag-steps=N, --toggle-collect below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get ins
 [ -x "$bench" ] || { echo "no $bench: build it first (cmake --build --preset release --target window_bench)" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_CALLGRIND:-}" ] && cp "$work/callgrind.out" "$KEEP_CALLGRIND"; rm -rf "$work"' EXIT
 
 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedDragSteps*' \
     --callgrind-out-file="$work/callgrind.out" "$bench" --drag-steps="$steps" \

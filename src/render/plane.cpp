@@ -69,13 +69,14 @@ void fillPlane(Bitmap24 &plane, ChannelMode mode, int sliderPosition)
         channelBlock(byteOffset(axes.slider), static_cast<std::uint8_t>(sliderPosition));
     const Block verticalMask = channelBlock(byteOffset(axes.vertical), 0xFF);
 
-    for (int y = 0; y < planeSize; ++y) {
+    // The size is checked above, so rows are walked by the stride, not looked up one by one.
+    std::uint8_t *row = plane.scanLine(0);
+    for (int y = 0; y < planeSize; ++y, row += plane.stride()) {
         const Bytes32 rowValue = Bytes32{} + static_cast<std::uint8_t>(y);
         Block pattern;
         for (int k = 0; k < vectorsPerBlock; ++k)
             pattern[k] = sliderBlock[k] | (verticalMask[k] & rowValue);
 
-        std::uint8_t *row = plane.scanLine(y);
         for (int block = 0; block < blocksPerRow; ++block) {
             for (int k = 0; k < vectorsPerBlock; ++k) {
                 const int offset = block * blockBytes + 32 * k;

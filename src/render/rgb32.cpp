@@ -3,9 +3,15 @@
 #include "render/bitmap.h"
 #include "render/devicemapping.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QUOR_RGB32_AVX2 1
+#endif
 
 namespace render {
 
@@ -64,6 +70,54 @@ template <int skip> void convertEight(const std::uint8_t *bytes, std::uint8_t *t
     std::memcpy(to + 16, &high, sizeof high);
 }
 
+#ifdef QUOR_RGB32_AVX2
+// Eight pixels a 32-byte shuffle: the lane of four pixels at `bytes` and the lane of four at
+// `bytes` + 12, each spread as `spread` spreads it (`skip` bytes in), loaded as two 16-byte
+// halves because a byte shuffle of AVX2 stays within its 16-byte lane.
+template <int skip>
+[[gnu::target("avx2"), gnu::always_inline]] inline void convertEightAvx2(const std::uint8_t *bytes,
+                                                                         std::uint8_t *to)
+{
+    static_assert(skip == 0 || skip == 4);
+    constexpr char s = skip;
+    constexpr char none = -128; // a shuffle index with its top bit set gives a zero byte
+    const __m256i order =
+        _mm256_setr_epi8(s, s + 1, s + 2, none, s + 3, s + 4, s + 5, none, s + 6, s + 7, s + 8,
+                         none, s + 9, s + 10, s + 11, none, s, s + 1, s + 2, none, s + 3, s + 4,
+                         s + 5, none, s + 6, s + 7, s + 8, none, s + 9, s + 10, s + 11, none);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i both = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 12)), 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to),
+                        _mm256_or_si256(_mm256_shuffle_epi8(both, order), alpha));
+}
+
+// The rows' sixteen-pixel blocks as copyRows below does them, in two 32-byte shuffles instead of
+// four 16-byte ones, thirty-two pixels a turn of the loop; returns the pixels done of each row.
+[[gnu::target("avx2")]] int copyBlocksAvx2(const std::uint8_t *source, std::ptrdiff_t fromStride,
+                                           std::uint8_t *target, std::ptrdiff_t toStride, int rows,
+                                           int blocks)
+{
+    for (int y = 0; y < rows; ++y, source += fromStride, target += toStride) {
+        int block = 0;
+        for (; block + 2 <= blocks; block += 2) {
+            const std::uint8_t *from = source + 48 * block;
+            std::uint8_t *to = target + 64 * block;
+            convertEightAvx2<0>(from, to);
+            convertEightAvx2<4>(from + 20, to + 32);
+            convertEightAvx2<0>(from + 48, to + 64);
+            convertEightAvx2<4>(from + 68, to + 96);
+        }
+        if (block < blocks) {
+            convertEightAvx2<0>(source + 48 * block, target + 64 * block);
+            convertEightAvx2<4>(source + 48 * block + 20, target + 64 * block + 32);
+        }
+    }
+    return 16 * blocks;
+}
+#endif
+
 } // namespace
 
 // On x86 built for the baseline and for SSSE3, whose byte shuffle does a group of four pixels in
@@ -84,8 +138,18 @@ void copyToRgb32(const Bitmap24 &from, Rect area, std::uint8_t *to, std::ptrdiff
     // The area is checked above, so rows are walked by the stride, not looked up one by one.
     const std::uint8_t *source = from.scanLine(area.top) + 3 * area.left;
     std::uint8_t *target = to;
+    int done = 0; // the pixels of each row the sixteen-pixel blocks of AVX2 converted
+#ifdef QUOR_RGB32_AVX2
+    if (const int blocks = std::min(width / 16, groupEnd / 48);
+        blocks > 0 && __builtin_cpu_supports("avx2")) {
+        done =
+            copyBlocksAvx2(source, from.stride(), target, toStride, area.bottom - area.top, blocks);
+        if (done == width)
+            return;
+    }
+#endif
     for (int y = area.top; y < area.bottom; ++y, source += from.stride(), target += toStride) {
-        int x = 0;
+        int x = done;
         // Sixteen pixels in two groups of eight, the first read from its start and the second
         // from 4 bytes before it, so that neither reads past the sixteen's 48 bytes.
         for (; x + 16 <= width && 3 * x + 48 <= groupEnd; x += 16) {

@@ -1,5 +1,6 @@
 #include "vcl/edit.h"
 
+#include "qt/devicebackground.h"
 #include "qt/fit.h"
 
 #include <QEvent>
@@ -27,6 +28,13 @@ constexpr int cursorRoom = 1;
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, &TEdit::showNewTextFromStart);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TEdit::paintEvent(QPaintEvent *event)
+{
+    paintWindowBackgroundBeneath(*this, *event, redirected(nullptr));
+    QLineEdit::paintEvent(event);
 }
 
 void TEdit::setColor(QPalette::ColorRole role)

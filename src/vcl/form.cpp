@@ -2,7 +2,7 @@
 
 #include "qt/bitmapview.h"
 #include "qt/pointer.h"
-#include "vcl/devicebackground.h"
+#include "qt/devicebackground.h"
 #include "vcl/formfont.h"
 #include "vcl/x11windowsize.h"
 

@@ -1,10 +1,24 @@
 #include "vcl/label.h"
 
+#include "qt/devicebackground.h"
 #include "vcl/clientarea.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <algorithm>
+
+// A readout's change repaints its label and nothing beneath it: the label paints the form's
+// background under its text itself, in the device pixels the form would.
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TLabel::paintEvent(QPaintEvent *event)
+{
+    paintWindowBackgroundBeneath(*this, *event, redirected(nullptr));
+    QLabel::paintEvent(event);
+}
 
 void TLabel::setCaption(const QString &caption)
 {

@@ -14,7 +14,7 @@ class TLabel : public QLabel
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 
 public:
-    explicit TLabel(QWidget *parent = nullptr) : QLabel(parent) {}
+    explicit TLabel(QWidget *parent = nullptr);
 
     QString Caption() const { return text(); }
     void setCaption(const QString &caption);
@@ -29,6 +29,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // What a single line's width is made of, as Qt lays it out: the advance of its shaped text,

@@ -1,5 +1,6 @@
 #include "vcl/trackbar.h"
 
+#include "qt/devicebackground.h"
 #include "qt/sharedstyle.h"
 #include "vcl/trackbarstyle.h"
 
@@ -51,6 +52,30 @@ TTrackBar::TTrackBar(QWidget *parent) : QSlider(parent)
     connect(this, &QAbstractSlider::valueChanged, this, &TTrackBar::fireChange);
     m_style = sharedStyle<makeTrackBarStyle>();
     setStyle(m_style.get());
+}
+
+// The slider paints the form's background beneath it itself, so that a move repaints the slider
+// alone and not the form and the widgets between. Fusion's polish makes a slider show its
+// parent's background (Qt 6.4), so it is made opaque after each polish.
+bool TTrackBar::event(QEvent *event)
+{
+    const bool handled = QSlider::event(event);
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
+void TTrackBar::changeEvent(QEvent *event)
+{
+    QSlider::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTrackBar::paintEvent(QPaintEvent *event)
+{
+    paintWindowBackgroundBeneath(*this, *event, redirected(nullptr));
+    QSlider::paintEvent(event);
 }
 
 // OnChange runs from here, after the value is set, and not from inside QSlider::setValue: a

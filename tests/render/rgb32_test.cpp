@@ -77,13 +77,15 @@ TEST_P(CopyToRgb32, GivesEveryPixelItsColourAndFullAlphaAndStaysInItsRows)
     }
 }
 
-// Whole bitmaps and parts of them: groups of sixteen and of four pixels, and pixels left over.
+// Whole bitmaps and parts of them: pairs of sixteen-pixel blocks, a block alone, groups of four
+// pixels, and pixels left over.
 INSTANTIATE_TEST_SUITE_P(Areas, CopyToRgb32,
                          testing::Values(AreaCase{1, {0, 0, 1, 4}}, AreaCase{3, {0, 0, 3, 4}},
                                          AreaCase{4, {0, 0, 4, 4}}, AreaCase{5, {0, 0, 5, 4}},
                                          AreaCase{6, {0, 0, 6, 4}}, AreaCase{7, {0, 0, 7, 4}},
                                          AreaCase{8, {0, 0, 8, 4}}, AreaCase{50, {0, 0, 50, 4}},
-                                         AreaCase{256, {0, 0, 256, 4}},
+                                         AreaCase{256, {0, 0, 256, 4}}, AreaCase{60, {0, 0, 60, 4}},
+                                         AreaCase{256, {3, 0, 256, 4}},
                                          AreaCase{256, {250, 1, 256, 3}},
                                          AreaCase{256, {1, 0, 10, 4}}, AreaCase{10, {9, 3, 10, 4}},
                                          AreaCase{10, {4, 2, 4, 3}}));

@@ -1,5 +1,6 @@
 #pragma once
 
+class QPaintDevice;
 class QPaintEvent;
 class QWidget;
 
@@ -15,3 +16,13 @@ class QWidget;
 // Qt gives it, and straight into the backing store the column and row past its edge. For the
 // paint event of the window, in its background role.
 void paintBackgroundInDevicePixels(QWidget &window, const QPaintEvent &event);
+
+// Paints the window's background where `control` stands, in the same device pixels and colour as
+// the window paints it there, for a control that stands on the window's background alone and
+// paints its own beneath what it draws (Qt::WA_OpaquePaintEvent): Qt then repaints the control
+// alone, not the window and the widgets between. For the control's paint event.
+// `redirectedTo` is where Qt redirects the control's painting (QWidget::redirected, which only the
+// control itself may ask), its window's backing store: the background is written there directly
+// where it can be.
+void paintWindowBackgroundBeneath(QWidget &control, const QPaintEvent &event,
+                                  QPaintDevice *redirectedTo);
