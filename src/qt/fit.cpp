@@ -1,5 +1,6 @@
 #include "qt/fit.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
@@ -158,4 +159,18 @@ int roomToTheRight(const QWidget &control)
             room = std::min(room, other.left() - place.left());
     }
     return room;
+}
+
+QEvent::Type TextFitRequest::type()
+{
+    static const auto registered = QEvent::Type(QEvent::registerEventType());
+    return registered;
+}
+
+void askParentToFit(QWidget &control, TextFitRequest::Change change)
+{
+    if (QWidget *parent = control.parentWidget()) {
+        TextFitRequest request(control, change);
+        QCoreApplication::sendEvent(parent, &request);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QList>
 #include <QMargins>
@@ -36,3 +37,29 @@ QMargins lineRoom(const QFont &font, const QList<TextRoom> &texts);
 
 // From the control's left edge to the nearest sibling to its right that shares any of its rows.
 int roomToTheRight(const QWidget &control);
+
+// What a control that shows a text tells its parent, at once, when its text or the room its style
+// leaves for it has changed: the parent that fits the control's group (TClientArea) fits it again
+// before the running handler goes on, where the layout request that Qt's setters post would be
+// heard only after it returns. A parent that fits nothing ignores it.
+class TextFitRequest : public QEvent
+{
+public:
+    enum class Change { text, room };
+
+    TextFitRequest(QWidget &control, Change change)
+        : QEvent(type()), m_control(control), m_change(change)
+    {
+    }
+
+    static QEvent::Type type();
+    QWidget &control() const { return m_control; }
+    Change change() const { return m_change; }
+
+private:
+    QWidget &m_control;
+    Change m_change;
+};
+
+// Sends `control`'s parent a TextFitRequest.
+void askParentToFit(QWidget &control, TextFitRequest::Change change);

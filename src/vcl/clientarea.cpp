@@ -65,18 +65,6 @@ void TClientArea::setTextGroups(const TextGroups &groups)
         fitGroup(group);
 }
 
-void TClientArea::textSet(QWidget &control)
-{
-    if (auto *area = qobject_cast<TClientArea *>(control.parentWidget()))
-        area->fitGroupsOf(control, true);
-}
-
-void TClientArea::styleChanged(QWidget &control)
-{
-    if (auto *area = qobject_cast<TClientArea *>(control.parentWidget()))
-        area->fitGroupsOf(control, false);
-}
-
 // What the fit depends on, as the client area hears it:
 // - a control is polished after its group was declared: a style may give a control a font or a
 //   style of its own as it polishes it. (The form's controls are polished as its description
@@ -87,8 +75,15 @@ void TClientArea::styleChanged(QWidget &control)
 // - a text set through a control's Qt setter (QLabel::setText, QAbstractButton::setText), which
 //   tells the control nothing but asks the area to lay it out again (LayoutRequest), heard
 //   before the change is painted: Qt posts the paint at a lower priority.
+// - a control's own request (TextFitRequest): a caption set through the classic property, fitted
+//   at once, and a new room that a control's own style leaves for its text.
 bool TClientArea::event(QEvent *event)
 {
+    if (event->type() == TextFitRequest::type()) {
+        const auto &request = *static_cast<TextFitRequest *>(event);
+        fitGroupsOf(request.control(), request.change() == TextFitRequest::Change::text);
+        return true;
+    }
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::ChildPolished:

@@ -61,12 +61,6 @@ public:
     // fit depends on changes (event()).
     void setTextGroups(const TextGroups &groups);
 
-    // The program has set `control`'s text: fits its group again at once, where the layout
-    // request that Qt's setter posts would be heard only after the running handler returns.
-    static void textSet(QWidget &control);
-    // `control`'s style has changed, and with it the room the style leaves for its text.
-    static void styleChanged(QWidget &control);
-
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -1,7 +1,7 @@
 #include "vcl/label.h"
 
 #include "qt/devicebackground.h"
-#include "vcl/clientarea.h"
+#include "qt/fit.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -26,7 +26,7 @@ void TLabel::setCaption(const QString &caption)
         return;
     setText(caption);
     sizeToText();
-    TClientArea::textSet(*this);
+    askParentToFit(*this, TextFitRequest::Change::text);
 }
 
 void TLabel::setFontAndMargins(const QFont &font, const QMargins &margins)

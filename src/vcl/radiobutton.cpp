@@ -1,7 +1,7 @@
 #include "vcl/radiobutton.h"
 
+#include "qt/fit.h"
 #include "qt/sharedstyle.h"
-#include "vcl/clientarea.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,7 +49,7 @@ TRadioButton::TRadioButton(QWidget *parent) : QRadioButton(parent)
 void TRadioButton::setCaption(const QString &caption)
 {
     setText(caption);
-    TClientArea::textSet(*this);
+    askParentToFit(*this, TextFitRequest::Change::text);
 }
 
 // The style is chosen before Qt polishes the button, so that the style it draws with is the one
@@ -71,7 +71,7 @@ void TRadioButton::changeEvent(QEvent *event)
         followApplicationStyle();
     QRadioButton::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
-        TClientArea::styleChanged(*this);
+        askParentToFit(*this, TextFitRequest::Change::room);
 }
 
 // The desktop's style, or Fusion where the desktop's indicator does not fit the button.
