@@ -78,32 +78,15 @@ const char *nameOf(Decorations decorations)
 // ---------------------------------------------------------------------------------------------
 // The desktop
 
-class Kwin
+class Kwin : public DesktopSession
 {
 public:
     // Every window maximized when it first shows, as a window rule of Plasma's settings does.
     enum class Windows { placed, maximized };
 
     Kwin(const VirtualScreen &screen, Decorations decorations, Windows windows)
-        : m_dir("quor-kwin-")
+        : DesktopSession("quor-kwin-", "KDE", {"KWIN_", "KDE_"})
     {
-        for (const char *dir : {"runtime", "home", "config"})
-            if (mkdir((m_dir.path() / dir).c_str(), 0700) != 0)
-                throw systemError("mkdir");
-        m_env = Environment::inherited();
-        m_env.unsetAllStartingWith("QT_");
-        m_env.unsetAllStartingWith("XDG_");
-        m_env.unsetAllStartingWith("WAYLAND_");
-        m_env.unsetAllStartingWith("KWIN_");
-        m_env.unsetAllStartingWith("KDE_");
-        for (const char *name : {"DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
-                                 "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_SESSION"})
-            m_env.unset(name);
-        m_env.set("HOME", (path() / "home").string());
-        m_env.set("XDG_RUNTIME_DIR", (path() / "runtime").string());
-        m_env.set("XDG_CONFIG_HOME", (path() / "config").string());
-        // As Plasma's session names its desktop to the programs it starts.
-        m_env.set("XDG_CURRENT_DESKTOP", "KDE");
         m_env.set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
         // kscreen-doctor talks to KWin itself rather than through a back end started on the bus;
         // the back end's name in libkscreen's own case, which it compares as is.
@@ -118,22 +101,13 @@ public:
                 << "[General]\ncount=1\nrules=1\n\n[1]\nDescription=maximized\n"
                 << "maximizehoriz=true\nmaximizehorizrule=3\nmaximizevert=true\n"
                 << "maximizevertrule=3\n";
-        const fs::path bus = path() / "runtime" / "bus";
-        m_env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string());
-
-        start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-               "--address=unix:path=" + bus.string()});
-        awaitSocket(bus, "dbus-daemon");
+        startSessionBus();
         start({"kwin_wayland", "--x11-display", screen.name(), "--socket", "quor-kwin", "--width",
                std::to_string(outputWidth), "--height", std::to_string(outputHeight),
                "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities"});
         awaitSocket(path() / "runtime" / "quor-kwin", "kwin_wayland");
         m_env.set("WAYLAND_DISPLAY", "quor-kwin");
     }
-
-    const fs::path &path() const { return m_dir.path(); }
-    const Environment &environment() const { return m_env; }
-    std::string log() const { return contentsOf(m_log); }
 
     Environment clientEnvironment() const
     {
@@ -165,30 +139,6 @@ public:
             std::this_thread::sleep_for(50ms);
         }
     }
-
-private:
-    void start(const std::vector<std::string> &command)
-    {
-        const int log = openLog(m_log);
-        m_processes.push_back(
-            std::make_unique<ChildProcess>(command, m_env, Redirection{log, log}));
-        close(log);
-    }
-
-    void awaitSocket(const fs::path &socket, const std::string &who)
-    {
-        const Clock::time_point deadline = Clock::now() + 20s;
-        while (!fs::is_socket(socket)) {
-            if (Clock::now() >= deadline)
-                throw std::runtime_error(who + " made no socket within 20 s; the log:\n" + log());
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-
-    TempDir m_dir;
-    Environment m_env;
-    fs::path m_log = m_dir.path() / "desktop.txt";
-    std::vector<std::unique_ptr<ChildProcess>> m_processes;
 };
 
 // KWin's fake pointer, through fake_input, at positions in device pixels of the output.

@@ -68,34 +68,13 @@ int planeExtent(int per120)
 // ---------------------------------------------------------------------------------------------
 // The desktop
 
-class Gnome
+class Gnome : public DesktopSession
 {
 public:
-    Gnome() : m_dir("quor-gnome-")
+    Gnome() : DesktopSession("quor-gnome-", "GNOME", {"PIPEWIRE_"})
     {
-        for (const char *dir : {"runtime", "home", "config"})
-            if (mkdir((m_dir.path() / dir).c_str(), 0700) != 0)
-                throw systemError("mkdir");
-        m_env = Environment::inherited();
-        m_env.unsetAllStartingWith("QT_");
-        m_env.unsetAllStartingWith("XDG_");
-        m_env.unsetAllStartingWith("WAYLAND_");
-        m_env.unsetAllStartingWith("PIPEWIRE_");
-        for (const char *name : {"DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
-                                 "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_SESSION"})
-            m_env.unset(name);
-        m_env.set("HOME", (path() / "home").string());
-        m_env.set("XDG_RUNTIME_DIR", (path() / "runtime").string());
-        m_env.set("XDG_CONFIG_HOME", (path() / "config").string());
-        // As GNOME's session names its desktop to the programs it starts.
-        m_env.set("XDG_CURRENT_DESKTOP", "GNOME");
         m_env.set("GSETTINGS_BACKEND", "keyfile");
-        const fs::path bus = path() / "runtime" / "bus";
-        m_env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string());
-
-        start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-               "--address=unix:path=" + bus.string()});
-        awaitSocket(bus, "dbus-daemon");
+        startSessionBus();
         runTool({"gsettings", "set", "org.gnome.mutter", "experimental-features",
                  "['scale-monitor-framebuffer']"},
                 m_env);
@@ -108,10 +87,6 @@ public:
         awaitSocket(path() / "runtime" / "quor-wayland", "mutter");
         awaitDisplayConfig();
     }
-
-    const fs::path &path() const { return m_dir.path(); }
-    const Environment &environment() const { return m_env; }
-    std::string log() const { return contentsOf(m_log); }
 
     Environment clientEnvironment() const
     {
@@ -136,24 +111,6 @@ public:
     }
 
 private:
-    void start(const std::vector<std::string> &command)
-    {
-        const int log = openLog(m_log);
-        m_processes.push_back(
-            std::make_unique<ChildProcess>(command, m_env, Redirection{log, log}));
-        close(log);
-    }
-
-    void awaitSocket(const fs::path &socket, const std::string &who)
-    {
-        const Clock::time_point deadline = Clock::now() + 20s;
-        while (!fs::is_socket(socket)) {
-            if (Clock::now() >= deadline)
-                throw std::runtime_error(who + " made no socket within 20 s; the log:\n" + log());
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-
     // Mutter's display settings come on the bus a moment after its Wayland socket.
     void awaitDisplayConfig()
     {
@@ -171,11 +128,6 @@ private:
             std::this_thread::sleep_for(100ms);
         }
     }
-
-    TempDir m_dir;
-    Environment m_env;
-    fs::path m_log = m_dir.path() / "desktop.txt";
-    std::vector<std::unique_ptr<ChildProcess>> m_processes;
 };
 
 // The pointer and the frames, through mutter_remote: one remote desktop session with a screen cast

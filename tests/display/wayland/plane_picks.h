@@ -268,4 +268,76 @@ private:
     std::unique_ptr<ChildProcess> m_process;
 };
 
+// ---------------------------------------------------------------------------------------------
+// A desktop session of its own
+
+// What a compositor under test runs in, as a desktop's session would start it: a folder with its
+// runtime, home and configuration, the caller's desktop cleared from the environment (the Qt,
+// XDG and Wayland settings, the display, the session bus, and the compositor's own `cleared`
+// prefixes), the session's desktop named in XDG_CURRENT_DESKTOP, as the session names it to the
+// programs it starts, and a session bus. The processes it starts write to one log and go with it.
+class DesktopSession
+{
+public:
+    DesktopSession(const std::string &folderPrefix, const std::string &desktop,
+                   std::initializer_list<const char *> cleared)
+        : m_dir(folderPrefix)
+    {
+        for (const char *dir : {"runtime", "home", "config"})
+            if (mkdir((m_dir.path() / dir).c_str(), 0700) != 0)
+                throw systemError("mkdir");
+        m_env = Environment::inherited();
+        for (const char *prefix : {"QT_", "XDG_", "WAYLAND_"})
+            m_env.unsetAllStartingWith(prefix);
+        for (const char *prefix : cleared)
+            m_env.unsetAllStartingWith(prefix);
+        for (const char *name : {"DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
+                                 "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_SESSION"})
+            m_env.unset(name);
+        m_env.set("HOME", (path() / "home").string());
+        m_env.set("XDG_RUNTIME_DIR", (path() / "runtime").string());
+        m_env.set("XDG_CONFIG_HOME", (path() / "config").string());
+        m_env.set("XDG_CURRENT_DESKTOP", desktop);
+    }
+
+    const fs::path &path() const { return m_dir.path(); }
+    const Environment &environment() const { return m_env; }
+    std::string log() const { return contentsOf(m_log); }
+
+protected:
+    void startSessionBus()
+    {
+        const fs::path bus = path() / "runtime" / "bus";
+        m_env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus.string());
+        start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
+               "--address=unix:path=" + bus.string()});
+        awaitSocket(bus, "dbus-daemon");
+    }
+
+    void start(const std::vector<std::string> &command)
+    {
+        const int log = openLog(m_log);
+        m_processes.push_back(
+            std::make_unique<ChildProcess>(command, m_env, Redirection{log, log}));
+        close(log);
+    }
+
+    void awaitSocket(const fs::path &socket, const std::string &who)
+    {
+        const Clock::time_point deadline = Clock::now() + 20s;
+        while (!fs::is_socket(socket)) {
+            if (Clock::now() >= deadline)
+                throw std::runtime_error(who + " made no socket within 20 s; the log:\n" + log());
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    Environment m_env;
+
+private:
+    TempDir m_dir;
+    fs::path m_log = m_dir.path() / "desktop.txt";
+    std::vector<std::unique_ptr<ChildProcess>> m_processes;
+};
+
 } // namespace waylandtest
